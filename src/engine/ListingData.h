@@ -20,10 +20,20 @@ struct FolderEntry
     std::uint16_t nameLength = 0;
 };
 
+// A name to show instead of the one on disk, in the listing's name store.
+struct DisplayName
+{
+    std::uint64_t offset = 0;
+    std::uint16_t length = 0;
+};
+
 class ListingData : public QSharedData
 {
 public:
     ChunkedStore<FileRow, 12> rows;
+    // Empty for listings that show the names on disk, which is every
+    // listing but the Trash's; otherwise one per row.
+    std::vector<DisplayName> displayNames;
     NameStore names;
     std::vector<FolderEntry> folders;
     QByteArray topPath; // ends with "/"
@@ -43,6 +53,10 @@ public:
     // Adds a folder below `parent`; returns its index.
     std::uint32_t addFolder(std::uint32_t parent, const char *name, std::size_t length);
     void addRow(std::uint32_t folder, const char *name, std::size_t length, const FileRow &values);
+    // Adds a row shown under another name than its name on disk. A listing
+    // has either no rows of this kind or only such rows.
+    void addRow(std::uint32_t folder, const char *name, std::size_t length, const FileRow &values,
+                QByteArrayView displayName);
     ListingData &data() { return *m_listing.d; }
     Listing take() { return std::move(m_listing); }
 
