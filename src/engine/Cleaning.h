@@ -84,9 +84,8 @@ struct CleanOptions
     std::function<void(const QByteArray &path, const QString &why)> wouldLeave;
 };
 
-// The minimum age of the shared temporary folders' entries, from the
-// settings store ("SharedTempMinimumAgeDays" under the program's key; 10
-// days when not set or not a number of at least 0).
+// The minimum age of the shared temporary folders' entries in seconds, from
+// the settings (Settings::sharedMinimumAgeDays).
 std::int64_t sharedMinimumAgeSetting();
 
 // A cleaning run over `targets`, in order.

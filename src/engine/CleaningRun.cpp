@@ -2,7 +2,7 @@
 #include "engine/CleaningRun.h"
 
 #include "core/AppFiles.h"
-#include "core/Registry.h"
+#include "core/Settings.h"
 #include "engine/GroupFolder.h"
 #include "engine/KeepList.h"
 #include "engine/ProtectedFolders.h"
@@ -30,12 +30,7 @@ using platform::RemoveResult;
 std::int64_t sharedMinimumAgeSetting()
 {
     constexpr std::int64_t day = 24 * 60 * 60;
-    bool ok = false;
-    const double days = RegGetValue(QStringLiteral("Software\\Sweepora"), QStringLiteral("SharedTempMinimumAgeDays"))
-                            .toDouble(&ok);
-    if (!ok || days < 0)
-        return 10 * day;
-    return static_cast<std::int64_t>(days * day);
+    return static_cast<std::int64_t>(Settings().sharedMinimumAgeDays()) * day;
 }
 
 CleanResult runCleaning(const QList<CleanTarget> &targets, const QString &reportFile, const CleanOptions &options)

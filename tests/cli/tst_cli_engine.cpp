@@ -223,6 +223,41 @@ private slots:
         QVERIFY(!readFile(reportPath()).contains("earlier"));
     }
 
+    // The minimum age of the shared temporary folders is read from the
+    // settings file the user edits.
+    void cleanObeysTheSharedMinimumAgeSetting_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("default 10 days") << QByteArray() << QStringList{"5days"};
+        QTest::newRow("20 days") << QByteArray("[General]\nSharedTempMinimumAgeDays=20\n")
+                                 << QStringList{"15days", "5days"};
+        QTest::newRow("none") << QByteArray("[General]\nSharedTempMinimumAgeDays=0\n") << QStringList{};
+    }
+
+    void cleanObeysTheSharedMinimumAgeSetting()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, left);
+        const QString shared = env->makeDir(QStringLiteral("shared"));
+        buildTree(shared, {"5days=1", "15days=2"});
+        QVERIFY(changeMode(shared, 01777));
+        for (const auto &[name, days] : {std::pair{"/5days", 5}, std::pair{"/15days", 15}}) {
+            QFile file(shared + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QDateTime then = QDateTime::currentDateTime().addDays(-days);
+            QVERIFY(file.setFileTime(then, QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(then, QFileDevice::FileAccessTime));
+        }
+        if (!settings.isEmpty())
+            QVERIFY(writeFile(env->configDir() + QStringLiteral("/settings.ini"), settings));
+        writeFile(env->groupFile(), groupLine("Shared", shared + u'/', "s"));
+
+        const CliResult result = runCli({QStringLiteral("clean"), QStringLiteral("s"), QStringLiteral("--yes")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), left);
+    }
+
     // A report in the place of which stands a link, a FIFO or nothing usable:
     // the groups are cleaned, nothing is written through the link, and the
     // run says that it went without its report (exit 1).
