@@ -3,6 +3,7 @@
 
 #include "core/AppFiles.h"
 #include "core/Settings.h"
+#include "engine/EntryRules.h"
 #include "engine/GroupFolder.h"
 #include "engine/KeepList.h"
 #include "engine/ProtectedFolders.h"
@@ -146,16 +147,15 @@ void CleaningRun::clearRecentListWith(const CleanTarget &target)
         m_result.problems.append({target.key, error});
 }
 
-CleaningRun::EntryNames CleaningRun::readNames(Folder &folder)
+NameList CleaningRun::readNames(Folder &folder, bool &maySocket)
 {
-    EntryNames names;
+    NameList names;
     DirEntry entry;
+    maySocket = false;
     while (folder.nextEntry(entry)) {
-        names.starts.push_back(names.bytes.size());
-        names.bytes.append(entry.name, entry.nameLength);
-        names.bytes.push_back('\0');
+        names.add(entry.name, entry.nameLength);
         if (entry.type == EntryType::Socket || entry.type == EntryType::Unknown)
-            names.maySocket = true;
+            maySocket = true;
     }
     return names;
 }
@@ -175,8 +175,7 @@ void CleaningRun::noteInUse(Tree &tree, const EntryStat &entry, const Stack &sta
 
 bool CleaningRun::filePassTakes(const char *name, const EntryStat &entry)
 {
-    return entry.type != EntryType::Folder && entry.size > 0 && std::strcmp(name, "desktop.ini") != 0
-        && std::strcmp(name, "Desktop.ini") != 0;
+    return entry.type != EntryType::Folder && filePassDeletesFile(name, entry.size);
 }
 
 QString CleaningRun::sharedFolderGuard(const char *name, const EntryStat &entry, const Place &place) const
@@ -216,13 +215,14 @@ CleaningRun::Place CleaningRun::placeOf(const Place &parent, const EntryStat &fo
     return {folder.sharedSticky, parent.shared || folder.sharedSticky};
 }
 
-bool CleaningRun::isSessionFolder(const Folder &folder, const EntryNames &names, const Place &place, Tree &tree) const
+bool CleaningRun::isSessionFolder(const Folder &folder, const NameList &names, bool maySocket, const Place &place,
+                                  Tree &tree) const
 {
-    if (place.sharedSticky || !names.maySocket)
+    if (place.sharedSticky || !maySocket)
         return false;
     EntryStat entry;
-    for (std::size_t start : names.starts) {
-        const char *name = names.bytes.data() + start;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char *name = names[i];
         if (folder.statEntry(name, entry, false) && entry.type == EntryType::Socket && inUse(entry)) {
             tree.inUse = true;
             tree.programs += m_openFiles.processNames(entry.device, entry.inode);
@@ -243,16 +243,6 @@ Folder CleaningRun::enter(const Folder &parent, const QByteArray &parentPath, co
                                 childStat);
 }
 
-void CleaningRun::leave(Stack &stack, Tree &tree)
-{
-    if (!stack.pop()) {
-        tree.problems.add(stack.path(), QStringLiteral("moved while it was being cleaned"));
-        Level &lost = stack.top().level;
-        lost.next = lost.names.starts.size();
-        lost.emptied = false;
-    }
-}
-
 RemoveResult CleaningRun::remove(const Folder &folder, const char *name, bool isFolder) const
 {
     if (m_options.dryRun)
@@ -266,61 +256,70 @@ void CleaningRun::left(const QByteArray &path, const QString &why) const
         m_options.wouldLeave(path, why);
 }
 
-// The file pass: the listing's walk, handing every entry to the delete.
-void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+namespace {
+const QString kLostWhileCleaning = QStringLiteral("moved while it was being cleaned");
+} // namespace
+
+// The file pass's walker: the listing's walk, handing every file to the
+// delete and entering the sub-folders afterwards.
+class CleaningRun::FilePass
 {
-    auto readLevel = [&](Stack &stack) {
+public:
+    using State = FolderState;
+
+    FilePass(CleaningRun &run, Tree &tree) : m_run(run), m_tree(tree) {}
+
+    void read(Stack &stack)
+    {
         Stack::Entry &current = stack.top();
         Level &level = current.level;
-        level.names = readNames(current.folder);
-        if (isSessionFolder(current.folder, level.names, level.place, tree)) {
-            level.names = {};
+        bool maySocket = false;
+        const NameList names = readNames(current.folder, maySocket);
+        if (m_run.isSessionFolder(current.folder, names, maySocket, level.state.place, m_tree))
             return; // a running program's session folder: kept whole
-        }
-        EntryNames subfolders;
         EntryStat entry;
-        for (std::size_t start : level.names.starts) {
-            const char *name = level.names.bytes.data() + start;
-            if (!statForRules(current.folder, name, level.place, entry))
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const char *name = names[i];
+            if (!m_run.statForRules(current.folder, name, level.state.place, entry))
                 continue; // vanished meanwhile
-            const bool mayTouch = sharedFolderGuard(name, entry, level.place).isEmpty();
-            if (mayTouch && inUse(entry))
-                noteInUse(tree, entry, stack, name);
+            const bool mayTouch = m_run.sharedFolderGuard(name, entry, level.state.place).isEmpty();
+            if (mayTouch && m_run.inUse(entry))
+                m_run.noteInUse(m_tree, entry, stack, name);
             if (entry.type != EntryType::Folder) {
                 if (mayTouch)
-                    deleteFoundFile(current.folder, stack.path(), level.place, name, entry, tree);
+                    m_run.deleteFoundFile(current.folder, stack.path(), level.state.place, name, entry, m_tree);
                 continue;
             }
-            if (!mayTouch || !insideSameMount(tree.top, entry))
+            if (!mayTouch || !insideSameMount(m_tree.top, entry))
                 continue;
-            if (level.place.shared && entry.modified.seconds > m_now - m_options.sharedMinimumAgeSeconds)
-                m_youngFolders.emplace(entry.device, entry.inode);
+            if (level.state.place.shared && entry.modified.seconds > m_run.m_now - m_run.m_options.sharedMinimumAgeSeconds)
+                m_run.m_youngFolders.emplace(entry.device, entry.inode);
             // Entered afterwards; its entry has no size, so the delete passes it.
-            subfolders.starts.push_back(subfolders.bytes.size());
-            subfolders.bytes.append(name);
-            subfolders.bytes.push_back('\0');
+            level.pending.add(name, std::strlen(name));
         }
-        level.names = std::move(subfolders);
-    };
-
-    Stack stack(std::move(top), self, topPath, Level{placeOf({}, self), {}, 0, true, false});
-    readLevel(stack);
-    while (!stack.empty()) {
-        Stack::Entry &current = stack.top();
-        Level &level = current.level;
-        if (level.next == level.names.starts.size()) {
-            leave(stack, tree);
-            continue;
-        }
-        const char *name = level.names.bytes.data() + level.names.starts[level.next++];
-        EntryStat childStat;
-        Folder child = enter(current.folder, stack.path(), name, level.place, tree, childStat);
-        if (!child.isOpen())
-            continue;
-        const Place place = placeOf(level.place, childStat);
-        stack.push(std::move(child), childStat, name, Level{place, {}, 0, true, false});
-        readLevel(stack); // `current` and `level` are invalid from here on
     }
+
+    Descent<State> visit(Stack &stack, const char *name)
+    {
+        const Place &place = stack.top().level.state.place;
+        Descent<State> child;
+        child.folder = m_run.enter(stack.top().folder, stack.path(), name, place, m_tree, child.stat);
+        child.level.state.place = m_run.placeOf(place, child.stat);
+        return child;
+    }
+
+    void left(Stack &, Level &, const std::string &) {}
+
+private:
+    CleaningRun &m_run;
+    Tree &m_tree;
+};
+
+void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+{
+    FilePass pass(*this, tree);
+    walkTree(pass, std::move(top), self, topPath, {.state = {.place = placeOf({}, self)}}, tree.problems,
+             kLostWhileCleaning);
 }
 
 void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folderPath, const Place &place,
@@ -350,115 +349,128 @@ void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folder
     }
 }
 
-// The folder pass: removes everything left inside the group folder, depth
-// first. Returns true when nothing is left.
-bool CleaningRun::folderPass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+// The folder pass's walker: removes everything left inside the group
+// folder, depth first, each folder once it was left empty.
+class CleaningRun::FolderPass
 {
-    Stack stack(std::move(top), self, topPath, Level{placeOf({}, self), {}, 0, true, false});
-    stack.top().level.names = readNames(stack.top().folder);
-    if (isSessionFolder(stack.top().folder, stack.top().level.names, stack.top().level.place, tree)) {
-        left(topPath, QStringLiteral("a running program's session folder"));
-        return false;
-    }
-    // No folder of a group in use is removed (in a shared folder: of the
-    // top-level entry in use), so running programs keep the layout they
-    // expect.
-    auto keepsFolders = [&](const Level &level) { return tree.top.sharedSticky ? level.inUseScope : tree.inUse; };
-    bool emptied = true;
+public:
+    using State = FolderState;
 
-    while (!stack.empty()) {
+    FolderPass(CleaningRun &run, Tree &tree) : m_run(run), m_tree(tree) {}
+
+    // Whether nothing was left inside the group folder.
+    bool emptied() const { return m_emptied; }
+
+    void read(Stack &) {} // each folder's names are read before it is entered
+
+    Descent<State> visit(Stack &stack, const char *name)
+    {
         Stack::Entry &current = stack.top();
-        Level &level = current.level;
-        if (level.next == level.names.starts.size()) {
-            const bool levelEmptied = level.emptied;
-            const bool keepFolder = keepsFolders(level);
-            const std::string name = stack.depth() > 1 ? current.name : std::string();
-            leave(stack, tree);
-            if (stack.empty()) {
-                emptied = levelEmptied; // the group folder itself stays
-                continue;
-            }
-            Level &parent = stack.top().level;
-            if (!levelEmptied || keepFolder) {
-                parent.emptied = false;
-                continue;
-            }
-            const RemoveResult result = remove(stack.top().folder, name.c_str(), true);
-            if (result != RemoveResult::Removed && result != RemoveResult::Gone)
-                parent.emptied = false;
-            continue;
-        }
-
-        const char *name = level.names.bytes.data() + level.names.starts[level.next++];
+        FolderState &state = current.level.state;
         EntryStat entry;
-        if (!statForRules(current.folder, name, level.place, entry))
-            continue; // gone already
+        if (!m_run.statForRules(current.folder, name, state.place, entry))
+            return {}; // gone already
         // The entry's path, for what a dry run tells.
         const auto path = [&] { return stack.path() + name; };
+        const auto leaveIt = [&](const QByteArray &where, const QString &why) {
+            m_run.left(where, why);
+            state.emptied = false;
+            return Descent<State>{};
+        };
         // In a dry run the entries the file pass would delete are still
         // there: they count as gone, as they would be.
-        if (m_options.dryRun && filePassTakes(name, entry) && leaveReason(name, entry, level.place).isEmpty()
-            && current.folder.mayChangeEntries())
-            continue;
-        if (const QString why = leaveReason(name, entry, level.place); !why.isEmpty()) {
-            left(entry.type == EntryType::Folder ? path() + '/' : path(), why);
-            level.emptied = false;
-            continue;
-        }
+        if (m_run.m_options.dryRun && filePassTakes(name, entry)
+            && m_run.leaveReason(name, entry, state.place).isEmpty() && current.folder.mayChangeEntries())
+            return {};
+        if (const QString why = m_run.leaveReason(name, entry, state.place); !why.isEmpty())
+            return leaveIt(entry.type == EntryType::Folder ? path() + '/' : path(), why);
         if (entry.type == EntryType::Folder) {
-            if (!insideSameMount(tree.top, entry)) {
-                left(path() + '/', QStringLiteral("a mount point"));
-                level.emptied = false;
-                continue;
-            }
-            if (m_youngFolders.count({entry.device, entry.inode})) {
-                left(path() + '/', QStringLiteral("changed recently, in a folder shared with everyone"));
-                level.emptied = false;
-                continue;
-            }
-            EntryStat childStat;
-            Folder child = enter(current.folder, stack.path(), name, level.place, tree, childStat);
-            if (child.isOpen()) {
-                Level next{placeOf(level.place, childStat), readNames(child), 0, true, false};
-                next.inUseScope = level.inUseScope
-                    || (stack.depth() == 1 && tree.inUseTopNames.count(std::string(name)) > 0);
-                if (isSessionFolder(child, next.names, next.place, tree)) {
-                    left(path() + '/', QStringLiteral("a running program's session folder"));
-                    level.emptied = false;
-                    continue;
-                }
-                stack.push(std::move(child), childStat, name, std::move(next)); // `level` is invalid from here on
-                continue;
+            if (!insideSameMount(m_tree.top, entry))
+                return leaveIt(path() + '/', QStringLiteral("a mount point"));
+            if (m_run.m_youngFolders.count({entry.device, entry.inode}))
+                return leaveIt(path() + '/', QStringLiteral("changed recently, in a folder shared with everyone"));
+            Descent<State> child;
+            child.folder = m_run.enter(current.folder, stack.path(), name, state.place, m_tree, child.stat);
+            if (child.folder.isOpen()) {
+                bool maySocket = false;
+                child.level.pending = readNames(child.folder, maySocket);
+                child.level.state.place = m_run.placeOf(state.place, child.stat);
+                child.level.state.inUseScope = state.inUseScope
+                    || (stack.depth() == 1 && m_tree.inUseTopNames.count(std::string(name)) > 0);
+                if (m_run.isSessionFolder(child.folder, child.level.pending, maySocket, child.level.state.place,
+                                          m_tree))
+                    return leaveIt(path() + '/', QStringLiteral("a running program's session folder"));
+                return child;
             }
             // Not opened: an unreadable folder may still be empty, and an
             // entry swapped for something else is taken as what it is now.
             if (!current.folder.statEntry(name, entry, false))
-                continue;
+                return {};
             if (entry.type == EntryType::Folder) {
-                if (keepsFolders(level)) {
-                    level.emptied = false;
-                    continue;
+                if (keepsFolders(state)) {
+                    state.emptied = false;
+                    return {};
                 }
-                const RemoveResult result = remove(current.folder, name, true);
-                if (result != RemoveResult::Removed && result != RemoveResult::Gone) {
-                    left(path() + '/', QStringLiteral("cannot be read"));
-                    level.emptied = false;
-                }
-                continue;
+                const RemoveResult result = m_run.remove(current.folder, name, true);
+                if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+                    return leaveIt(path() + '/', QStringLiteral("cannot be read"));
+                return {};
             }
-            if (const QString why = leaveReason(name, entry, level.place); !why.isEmpty()) {
-                left(path(), why);
-                level.emptied = false;
-                continue;
-            }
+            if (const QString why = m_run.leaveReason(name, entry, state.place); !why.isEmpty())
+                return leaveIt(path(), why);
         }
-        const RemoveResult result = remove(current.folder, name, false);
-        if (result != RemoveResult::Removed && result != RemoveResult::Gone) {
-            left(path(), QStringLiteral("its delete is refused"));
-            level.emptied = false;
-        }
+        const RemoveResult result = m_run.remove(current.folder, name, false);
+        if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+            return leaveIt(path(), QStringLiteral("its delete is refused"));
+        return {};
     }
-    return emptied;
+
+    // A folder left with everything in it visited goes too, unless something
+    // stayed in it (a folder lost on the way back up counts as not emptied)
+    // or the group keeps its folders. The group folder itself stays.
+    void left(Stack &stack, Level &done, const std::string &name)
+    {
+        const bool doneEmptied = done.state.emptied && !done.lost;
+        if (stack.empty()) {
+            m_emptied = doneEmptied;
+            return;
+        }
+        FolderState &parent = stack.top().level.state;
+        if (!doneEmptied || keepsFolders(done.state)) {
+            parent.emptied = false;
+            return;
+        }
+        const RemoveResult result = m_run.remove(stack.top().folder, name.c_str(), true);
+        if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+            parent.emptied = false;
+    }
+
+private:
+    // No folder of a group in use is removed (in a shared folder: of the
+    // top-level entry in use), so running programs keep the layout they
+    // expect.
+    bool keepsFolders(const FolderState &state) const
+    {
+        return m_tree.top.sharedSticky ? state.inUseScope : m_tree.inUse;
+    }
+
+    CleaningRun &m_run;
+    Tree &m_tree;
+    bool m_emptied = true;
+};
+
+bool CleaningRun::folderPass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+{
+    Level topLevel{.state = {.place = placeOf({}, self)}};
+    bool maySocket = false;
+    topLevel.pending = readNames(top, maySocket);
+    if (isSessionFolder(top, topLevel.pending, maySocket, topLevel.state.place, tree)) {
+        left(topPath, QStringLiteral("a running program's session folder"));
+        return false;
+    }
+    FolderPass pass(*this, tree);
+    walkTree(pass, std::move(top), self, topPath, std::move(topLevel), tree.problems, kLostWhileCleaning);
+    return pass.emptied();
 }
 
 // Empties one trashed folder with both passes. Each item is a program's
@@ -494,9 +506,10 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
     const QByteArray infoPath = path + "info/";
     QList<QByteArray> removedItems;
 
-    const EntryNames items = readNames(files);
-    for (std::size_t start : items.starts) {
-        const char *name = items.bytes.data() + start;
+    bool maySocket = false;
+    const NameList items = readNames(files, maySocket);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const char *name = items[i];
         EntryStat entry;
         if (!files.statEntry(name, entry, false))
             continue;
@@ -538,9 +551,9 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
     }
     // Restore information goes with its item, or alone when its item is
     // missing already.
-    const EntryNames infos = readNames(info);
-    for (std::size_t start : infos.starts) {
-        const QByteArray name(infos.bytes.data() + start);
+    const NameList infos = readNames(info, maySocket);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        const QByteArray name(infos[i]);
         if (!name.endsWith(".trashinfo"))
             continue;
         const QByteArray item = name.chopped(10);

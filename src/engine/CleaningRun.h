@@ -3,7 +3,7 @@
 
 #include "engine/Cleaning.h"
 #include "engine/DeletedFilesReport.h"
-#include "engine/FolderStack.h"
+#include "engine/TreeWalk.h"
 #include "engine/WalkProblems.h"
 #include "platform/Folder.h"
 #include "platform/OpenFiles.h"
@@ -39,14 +39,9 @@ public:
 
 private:
     // The names of one folder's entries, read whole before any is touched,
-    // so deleting never disturbs the listing being read.
-    struct EntryNames
-    {
-        std::string bytes; // each name followed by a NUL
-        std::vector<std::size_t> starts;
-        bool maySocket = false; // the listing showed a socket (or did not say)
-    };
-    static EntryNames readNames(platform::Folder &folder);
+    // so deleting never disturbs the listing being read. `maySocket` tells
+    // whether the listing showed a socket (or did not say).
+    static NameList readNames(platform::Folder &folder, bool &maySocket);
     void clearRecentListWith(const CleanTarget &target);
 
     // Where an entry lies, as the rules need it.
@@ -56,16 +51,18 @@ private:
         bool shared = false;       // that, or any folder above it in the group
     };
 
-    // One folder of either pass.
-    struct Level
+    // One folder of either pass, as the walk keeps it.
+    struct FolderState
     {
-        Place place;                 // of this folder's entries
-        EntryNames names;            // the folder pass reads all; the file pass only its sub-folders
-        std::size_t next = 0;
-        bool emptied = true;         // nothing left behind so far (folder pass)
-        bool inUseScope = false;     // a top-level entry of a shared folder that something uses
+        Place place;             // of this folder's entries
+        bool emptied = true;     // nothing left behind so far (folder pass)
+        bool inUseScope = false; // a top-level entry of a shared folder that something uses
     };
-    using Stack = FolderStack<Level>;
+    using Level = WalkLevel<FolderState>;
+    using Stack = WalkStack<FolderState>;
+    // The walkers of the two passes.
+    class FilePass;
+    class FolderPass;
 
     // A group (or a trashed item) being cleaned.
     struct Tree
@@ -91,18 +88,17 @@ private:
     // Whether a folder (not shared) holds a socket a program has bound: a
     // running program's session folder, kept whole.
     // Notes the program in `tree`.
-    bool isSessionFolder(const platform::Folder &folder, const EntryNames &names, const Place &place,
+    bool isSessionFolder(const platform::Folder &folder, const NameList &names, bool maySocket, const Place &place,
                          Tree &tree) const;
-    // Whether the file pass deletes this entry (once its place allows it).
+    // Whether the file pass deletes (and reports) this entry once its place
+    // allows it: a file with content whose name the file pass does not spare.
     static bool filePassTakes(const char *name, const platform::EntryStat &entry);
     bool statForRules(const platform::Folder &folder, const char *name, const Place &place,
                       platform::EntryStat &entry) const;
     Place placeOf(const Place &parent, const platform::EntryStat &folder) const;
     platform::Folder enter(const platform::Folder &parent, const QByteArray &parentPath, const char *name,
                            const Place &place, Tree &tree, platform::EntryStat &childStat);
-    void leave(Stack &stack, Tree &tree);
 
-    void cleanGroup(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path, Tree &tree);
     void cleanTrash(platform::Folder folder, const QByteArray &path, Tree &tree);
     bool cleanTrashedFolder(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path,
                             Tree &trash);

@@ -5,12 +5,19 @@
 #include "engine/Listing.h"
 #include "engine/NameStore.h"
 #include "engine/WalkProblems.h"
+#include "platform/Folder.h"
 
 #include <QSharedData>
 
 #include <vector>
 
 namespace sweepora {
+
+// A file system time stamp as a listing row keeps it.
+inline FileTime fileTimeOf(const platform::Timestamp &t)
+{
+    return fileTimeFromUnix(t.seconds, t.nanoseconds);
+}
 
 // One folder reached by a walk: its name under its parent. Folder 0 is the
 // top folder, whose path is kept whole in `topPath`.
