@@ -243,11 +243,25 @@ KeepPatterns::KeepPatterns(const QStringList &texts)
 
 const KeepPattern *KeepPatterns::match(const QByteArray &relativePath, bool isFolder) const
 {
-    for (const KeepPattern &pattern : m_patterns) {
-        if (pattern.matches(relativePath, isFolder))
-            return &pattern;
+    const int index = matchIndex(relativePath, isFolder);
+    return index < 0 ? nullptr : &m_patterns[static_cast<std::size_t>(index)];
+}
+
+int KeepPatterns::matchIndex(const QByteArray &relativePath, bool isFolder) const
+{
+    for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+        if (m_patterns[i].matches(relativePath, isFolder))
+            return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
+}
+
+QStringList KeepPatterns::texts() const
+{
+    QStringList texts;
+    for (const KeepPattern &pattern : m_patterns)
+        texts.append(pattern.text());
+    return texts;
 }
 
 } // namespace sweepora

@@ -59,6 +59,10 @@ public:
     bool isEmpty() const { return m_patterns.empty(); }
     // The first pattern that `relativePath` matches, or nullptr.
     const KeepPattern *match(const QByteArray &relativePath, bool isFolder) const;
+    // The same as an index in texts(), or -1.
+    int matchIndex(const QByteArray &relativePath, bool isFolder) const;
+    // The valid patterns' texts, in order.
+    QStringList texts() const;
 
 private:
     std::vector<KeepPattern> m_patterns;

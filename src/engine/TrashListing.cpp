@@ -185,14 +185,14 @@ Listing listTrashFolder(Folder trash, const QByteArray &trashPath, const WalkPro
     return builder.take();
 }
 
-Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress)
+Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress, const ListingOptions &options)
 {
     // Opened as every walk opens a group folder: a refused one is listed
     // (as nothing, with the refusal) by the folder walk.
     GroupFolder group = openGroupFolder(searchPath);
     if (group.isOpen() && isTrashFolder(group.folder))
         return listTrashFolder(std::move(group.folder), group.path, progress);
-    return listFolder(searchPath, progress);
+    return listFolder(searchPath, progress, options);
 }
 
 } // namespace sweepora
