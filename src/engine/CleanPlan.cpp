@@ -135,20 +135,32 @@ std::optional<CleanPlan> CleanPlan::load(const QString &path, QString *error)
             *error = QStringLiteral("%1 %2; nothing was deleted").arg(path, why);
         return std::nullopt;
     };
+    // Read where it lies, never whole: a plan of a million files is tens of
+    // megabytes, and the run holds its entries already.
     QFile file(path);
     const QFileInfo info(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("cannot be read"));
-    const QByteArray content = file.readAll();
-    if (!content.startsWith(kMagic))
+    if (file.read(kMagic.size()) != kMagic)
         return refuse(QStringLiteral("is not a cleaning plan"));
-    if (content.size() < kMagic.size() + kHashSize
-        || QCryptographicHash::hash(content.chopped(kHashSize), QCryptographicHash::Sha256)
-            != content.right(kHashSize))
+    const qint64 bodyEnd = file.size() - kHashSize;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(kMagic);
+    if (bodyEnd < kMagic.size())
         return refuse(QStringLiteral("is a damaged cleaning plan"));
+    QByteArray chunk;
+    for (qint64 at = kMagic.size(); at < bodyEnd; at += chunk.size()) {
+        chunk = file.read(std::min<qint64>(1 << 20, bodyEnd - at));
+        if (chunk.isEmpty())
+            return refuse(QStringLiteral("cannot be read"));
+        hash.addData(chunk);
+    }
+    if (file.read(kHashSize) != hash.result())
+        return refuse(QStringLiteral("is a damaged cleaning plan"));
+    file.seek(kMagic.size());
 
     CleanPlan plan;
-    QDataStream in(content.mid(kMagic.size(), content.size() - kMagic.size() - kHashSize));
+    QDataStream in(&file);
     in.setVersion(kStreamVersion);
     quint32 user = 0;
     quint32 groupCount = 0;
@@ -160,7 +172,7 @@ std::optional<CleanPlan> CleanPlan::load(const QString &path, QString *error)
         Group group;
         quint64 device = 0, inode = 0, files = 0, bytes = 0, left = 0, count = 0;
         in >> group.key >> group.path >> device >> inode >> files >> bytes >> left >> count;
-        if (in.status() != QDataStream::Ok || count > quint64(content.size()) / 32)
+        if (in.status() != QDataStream::Ok || count > quint64(bodyEnd - file.pos()) / sizeof(Entry))
             return refuse(QStringLiteral("is a damaged cleaning plan"));
         group.device = device;
         group.folderInode = inode;
@@ -176,7 +188,7 @@ std::optional<CleanPlan> CleanPlan::load(const QString &path, QString *error)
             return refuse(QStringLiteral("is a damaged cleaning plan"));
         plan.m_groups.append(std::move(group));
     }
-    if (in.status() != QDataStream::Ok || !in.atEnd())
+    if (in.status() != QDataStream::Ok || file.pos() != bodyEnd)
         return refuse(QStringLiteral("is a damaged cleaning plan"));
     // Each group folder must still be the folder the plan was made for.
     for (const Group &group : std::as_const(plan.m_groups)) {
