@@ -25,6 +25,7 @@ const Verb verbs[] = {
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
     {"lock", "FILE", "lock FILE with the password on the first line of input", runLock},
     {"unlock", "FILE", "unlock FILE with the password on the first line of input", runUnlock},
+    {"schedule", "daily|weekly|monthly [KEY...] | off | status", "clean on a schedule (systemd user timer)", runSchedule},
 };
 
 void printHelp()
