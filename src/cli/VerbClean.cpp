@@ -2,6 +2,7 @@
 #include "cli/Verbs.h"
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
 #include "engine/Cleaning.h"
@@ -32,13 +33,47 @@ bool confirmed(bool all)
 
 // Tells which groups running programs use, and which were not cleaned and
 // why; Refused when any group was refused or not walked whole.
-int reportOutcome(const CleanResult &result)
+int reportOutcome(const CleanResult &result, Problems &problems)
 {
-    for (const GroupInUse &group : result.inUse)
-        printRecord({QStringLiteral("In use"), group.key, group.programs.join(QStringLiteral(", "))});
+    for (const GroupInUse &group : result.inUse) {
+        if (jsonOutput())
+            printJson({{"type", "in-use"}, {"key", jsonField(group.key)},
+                       {"programs", QJsonArray::fromStringList(group.programs)}});
+        else
+            printRecord({QStringLiteral("In use"), group.key, group.programs.join(QStringLiteral(", "))});
+    }
     for (const GroupProblem &problem : result.problems)
-        printError(QStringLiteral("Not cleaned whole: ") + groupRefusalText(problem.key, problem.reason));
+        problems.add(QStringLiteral("Not cleaned whole: ") + groupRefusalText(problem.key, problem.reason));
     return result.complete() ? Success : Refused;
+}
+
+// With --json: each group's totals, then the last object with the run's
+// totals, `extra` and the problems.
+void printTotalsJson(const CleanResult &result, bool dryRun, const Problems &problems, QJsonObject extra = {})
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    for (const GroupTotals &totals : result.totals) {
+        printJson({{"type", "group"}, {"key", jsonField(totals.key)}, {"files", jsonBytes(totals.files)},
+                   {"bytes", jsonBytes(totals.bytes)}});
+        files += totals.files;
+        bytes += totals.bytes;
+    }
+    extra.insert("type", "totals");
+    extra.insert("dryRun", dryRun);
+    extra.insert("files", jsonBytes(files));
+    extra.insert("bytes", jsonBytes(bytes));
+    extra.insert("problems", problems.json());
+    printJson(extra);
+}
+
+// A refusal before the run: with --json, the last object holds it.
+int refuse(const QString &message)
+{
+    printError(message);
+    if (jsonOutput())
+        printJson({{"type", "totals"}, {"files", 0}, {"bytes", 0}, {"problems", QJsonArray{message}}});
+    return Refused;
 }
 
 } // namespace
@@ -66,19 +101,15 @@ int runClean(const QStringList &args)
 
     // The groups as the tree shows them: one per key, in table order.
     const GroupParse load = LoadGroups();
-    if (load.error && load.error.number != GroupFileError::InputPastEnd) {
-        printError(load.error.text());
-        return Refused;
-    }
+    if (load.error && load.error.number != GroupFileError::InputPastEnd)
+        return refuse(load.error.text());
     const GroupList groups = mergeDuplicateKeys(load.complete);
     for (const QString &key : keys) {
         const bool known = std::any_of(groups.cbegin(), groups.cend(), [&](const Group &g) {
             return g.key == key && !g.path.isEmpty();
         });
-        if (!known) {
-            printError(QStringLiteral("No group has the key ") + key);
-            return Refused;
-        }
+        if (!known)
+            return refuse(QStringLiteral("No group has the key ") + key);
     }
     QList<CleanTarget> targets;
     for (const Group &group : groups) {
@@ -93,28 +124,39 @@ int runClean(const QStringList &args)
         // and the report stays as it is.
         options.dryRun = true;
         options.wouldDelete = [](const QByteArray &path, std::uint64_t size) {
+            if (jsonOutput()) {
+                printJson({{"type", "delete"}, {"path", jsonText(path)}, {"size", jsonBytes(size)}});
+                return;
+            }
             QByteArray line = reportLine(path, size);
             line.chop(2); // the report's CR LF
             line += '\n';
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         };
         options.wouldLeave = [](const QByteArray &path, const QString &why) {
+            if (jsonOutput()) {
+                printJson({{"type", "leave"}, {"path", jsonText(path)}, {"reason", jsonField(why)}});
+                return;
+            }
             const QByteArray line = "Would leave\t" + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n';
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         };
         const CleanResult result = runCleaning(targets, {}, options);
         for (const GroupTotals &totals : result.totals) {
-            printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
-                         QString::number(totals.bytes) + QStringLiteral(" bytes")});
+            if (!jsonOutput())
+                printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
+                             QString::number(totals.bytes) + QStringLiteral(" bytes")});
         }
-        return reportOutcome(result);
+        Problems problems;
+        const int outcome = reportOutcome(result, problems);
+        if (jsonOutput())
+            printTotalsJson(result, true, problems);
+        return outcome;
     }
 
     if (!yes) {
-        if (!platform::standardInputIsTerminal()) {
-            printError(QStringLiteral("sweepora-cli: 'clean' asks before deleting; without a terminal, give --yes"));
-            return Refused;
-        }
+        if (!platform::standardInputIsTerminal())
+            return refuse(QStringLiteral("sweepora-cli: 'clean' asks before deleting; without a terminal, give --yes"));
         if (!confirmed(all))
             return Refused;
     }
@@ -125,12 +167,20 @@ int runClean(const QStringList &args)
     const CleanResult result = runCleaning(targets, {}, options);
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
-    printLine(QStringLiteral("Operation Complete"));
-    if (reportProblem.isEmpty())
-        printRecord({reportPath()});
-    else
-        printError(reportProblem);
-    const int outcome = reportOutcome(result);
+    Problems problems;
+    if (!jsonOutput()) {
+        printLine(QStringLiteral("Operation Complete"));
+        if (reportProblem.isEmpty())
+            printRecord({reportPath()});
+    }
+    if (!reportProblem.isEmpty())
+        problems.add(reportProblem);
+    const int outcome = reportOutcome(result, problems);
+    if (jsonOutput()) {
+        printTotalsJson(result, false, problems,
+                        {{"status", QStringLiteral("Operation Complete")},
+                         {"report", reportProblem.isEmpty() ? QJsonValue(jsonField(reportPath())) : QJsonValue()}});
+    }
     return reportProblem.isEmpty() ? outcome : Refused;
 }
 
