@@ -47,15 +47,26 @@ int reportOutcome(const CleanResult &result, Problems &problems)
     return result.complete() ? Success : Refused;
 }
 
-// With --json: each group's totals, then the last object with the run's
-// totals, `extra` and the problems.
+// Each group's totals, where a dry run prints its "Would delete" lines.
+void printGroupTotals(const CleanResult &result, bool dryRun)
+{
+    for (const GroupTotals &totals : result.totals) {
+        if (jsonOutput())
+            printJson({{"type", "group"}, {"key", jsonField(totals.key)}, {"files", jsonBytes(totals.files)},
+                       {"bytes", jsonBytes(totals.bytes)}});
+        else if (dryRun)
+            printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
+                         QString::number(totals.bytes) + QStringLiteral(" bytes")});
+    }
+}
+
+// With --json: the last object with the run's totals, `extra` and the
+// problems.
 void printTotalsJson(const CleanResult &result, bool dryRun, const Problems &problems, QJsonObject extra = {})
 {
     std::uint64_t files = 0;
     std::uint64_t bytes = 0;
     for (const GroupTotals &totals : result.totals) {
-        printJson({{"type", "group"}, {"key", jsonField(totals.key)}, {"files", jsonBytes(totals.files)},
-                   {"bytes", jsonBytes(totals.bytes)}});
         files += totals.files;
         bytes += totals.bytes;
     }
@@ -142,11 +153,7 @@ int runClean(const QStringList &args)
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         };
         const CleanResult result = runCleaning(targets, {}, options);
-        for (const GroupTotals &totals : result.totals) {
-            if (!jsonOutput())
-                printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
-                             QString::number(totals.bytes) + QStringLiteral(" bytes")});
-        }
+        printGroupTotals(result, true);
         Problems problems;
         const int outcome = reportOutcome(result, problems);
         if (jsonOutput())
@@ -175,6 +182,7 @@ int runClean(const QStringList &args)
     }
     if (!reportProblem.isEmpty())
         problems.add(reportProblem);
+    printGroupTotals(result, false);
     const int outcome = reportOutcome(result, problems);
     if (jsonOutput()) {
         printTotalsJson(result, false, problems,
