@@ -53,8 +53,10 @@ bool keysAreGroups(const QStringList &keys)
         printError(load.error.text());
         return false;
     }
+    // As 'clean' sees the table: one group a key, with its last line's values.
+    const GroupList groups = mergeDuplicateKeys(load.complete);
     for (const QString &key : keys) {
-        const bool known = std::any_of(load.complete.cbegin(), load.complete.cend(), [&](const Group &g) {
+        const bool known = std::any_of(groups.cbegin(), groups.cend(), [&](const Group &g) {
             return g.key == key && !g.path.isEmpty();
         });
         if (!known) {

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusObjectPath>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -340,6 +341,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(timerFilePath()));
         connection.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+    }
+
+    // Without the manager on the session bus, systemctl --user is asked (it
+    // also reaches a manager through its private socket): a stand-in
+    // systemctl on the PATH records its calls.
+    void systemctlIsTheFallback()
+    {
+        const QString folder = env->makeDir(QStringLiteral("stand-in"));
+        const QString log = env->root() + QStringLiteral("/systemctl.log");
+        QVERIFY(writeFile(folder + QStringLiteral("/systemctl"),
+                          QStringLiteral("#!/bin/sh\n"
+                                         "echo \"$*\" >> '%1'\n"
+                                         "case \"$2\" in\n"
+                                         "is-system-running) echo running ;;\n"
+                                         "show) printf 'LoadState=loaded\\nLastTriggerUSec=\\nNextElapseUSecRealtime=@1767225600\\n' ;;\n"
+                                         "esac\n").arg(log).toUtf8()));
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("/systemctl"), QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(folder) + ':' + path);
+        const CliResult on = runCli({QStringLiteral("schedule"), QStringLiteral("weekly")});
+        const CliResult off = runCli({QStringLiteral("schedule"), QStringLiteral("off")});
+        qputenv("PATH", path);
+        QCOMPARE(on.exitCode, 0);
+        QCOMPARE(on.out, QByteArray("Schedule\tweekly\nGroups\tall\nLast run\tnever\nNext run\t0:00 1/1/2026\n"));
+        QCOMPARE(off.exitCode, 0);
+        const QStringList calls = QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(calls.filter(QRegularExpression(QStringLiteral("^--user (daemon-reload|start|stop)"))),
+                 (QStringList{QStringLiteral("--user daemon-reload"), QStringLiteral("--user start sweepora-clean.timer"),
+                              QStringLiteral("--user stop sweepora-clean.timer"), QStringLiteral("--user daemon-reload")}));
+        QVERIFY(!QFileInfo::exists(servicePath()));
     }
 };
 
