@@ -5,7 +5,9 @@
 #include "cli/Json.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
+#include "engine/CleanPlan.h"
 #include "engine/Cleaning.h"
+#include "core/Helpers.h"
 #include "engine/DeletedFilesReport.h"
 #include "engine/GroupFolder.h"
 #include "platform/Process.h"
@@ -13,28 +15,65 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 
 #include <cstdio>
 
 namespace sweepora::cli {
 namespace {
 
-// The "DELETE ALERT" question on the terminal; only an answer of yes goes on.
-bool confirmed(bool all)
+// The "DELETE ALERT" question on the terminal, with the totals of what the
+// run will delete; only an answer of yes goes on.
+bool confirmed(bool all, const QString &totals)
 {
-    std::fputs(all ? "DELETE ALERT\nWARNING:\nDo you wish to delete all the files on the Displayed Folders? [y/N] "
-                   : "DELETE ALERT\nWARNING:\nDo you wish to delete all the files on the selected Folders? [y/N] ",
-               stderr);
+    const QByteArray text = QByteArrayLiteral("DELETE ALERT\nWARNING:\n")
+        + (all ? "Do you wish to delete all the files on the Displayed Folders?"
+               : "Do you wish to delete all the files on the selected Folders?")
+        + "\n" + totals.toUtf8() + " [y/N] ";
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     std::fflush(stderr);
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
     return answer == QLatin1String("y") || answer == QLatin1String("yes");
 }
 
-// Tells which groups running programs use, and which were not cleaned and
-// why; Refused when any group was refused or not walked whole.
+// "N files, SIZE in G groups" (and "K in use will be left").
+QString totalsText(const CleanResult &result)
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    for (const GroupTotals &totals : result.totals) {
+        files += totals.files;
+        bytes += totals.bytes;
+    }
+    QString text = QStringLiteral("%1 files, %2 in %3 groups")
+                       .arg(files)
+                       .arg(FormatSize(bytes))
+                       .arg(result.totals.size());
+    if (!result.inUse.isEmpty())
+        text += QStringLiteral(" (%1 in use will be left)").arg(result.inUse.size());
+    return text;
+}
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+// Tells what the groups' rules left and what changed since the plan, which
+// groups running programs use, and which were not cleaned and why; Refused
+// when any group was refused or not walked whole, or the run was stopped.
 int reportOutcome(const CleanResult &result, Problems &problems)
 {
+    for (const GroupTotals &totals : result.totals) {
+        if (jsonOutput())
+            continue; // in the group records
+        if (totals.leftByRules > 0)
+            printRecord({QStringLiteral("Left by rules"), totals.key, QString::number(totals.leftByRules)});
+        if (totals.changedSinceQuestion > 0)
+            printRecord({QStringLiteral("Changed since the question"), totals.key,
+                         QString::number(totals.changedSinceQuestion)});
+    }
     for (const GroupInUse &group : result.inUse) {
         if (jsonOutput())
             printJson({{"type", "in-use"}, {"key", jsonField(group.key)},
@@ -47,13 +86,15 @@ int reportOutcome(const CleanResult &result, Problems &problems)
     return result.complete() ? Success : Refused;
 }
 
-// Each group's totals, where a dry run prints its "Would delete" lines.
+// Each group's totals, where a dry run prints its "Would delete" lines;
+// with --json also what the rules left and what changed since the plan.
 void printGroupTotals(const CleanResult &result, bool dryRun)
 {
     for (const GroupTotals &totals : result.totals) {
         if (jsonOutput())
             printJson({{"type", "group"}, {"key", jsonField(totals.key)}, {"files", jsonBytes(totals.files)},
-                       {"bytes", jsonBytes(totals.bytes)}});
+                       {"bytes", jsonBytes(totals.bytes)}, {"leftByRules", jsonBytes(totals.leftByRules)},
+                       {"changedSinceQuestion", jsonBytes(totals.changedSinceQuestion)}});
         else if (dryRun)
             printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
                          QString::number(totals.bytes) + QStringLiteral(" bytes")});
@@ -87,6 +128,16 @@ int refuse(const QString &message)
     return Refused;
 }
 
+// A path the run or dry run leaves: the text's `label` line, or a JSON
+// object of `type`.
+void printLeft(const char *label, const char *type, const QByteArray &path, const QString &why)
+{
+    if (jsonOutput())
+        printJson({{"type", QLatin1String(type)}, {"path", jsonText(path)}, {"reason", jsonField(why)}});
+    else
+        writeLine(QByteArray(label) + '\t' + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n');
+}
+
 } // namespace
 
 int runClean(const QStringList &args)
@@ -94,39 +145,63 @@ int runClean(const QStringList &args)
     bool all = false;
     bool yes = false;
     bool dryRun = false;
+    QString savePlan;
+    QString planFile;
     QStringList keys;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--all"))
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--all")) {
             all = true;
-        else if (arg == QLatin1String("--yes"))
+        } else if (arg == QLatin1String("--yes")) {
             yes = true;
-        else if (arg == QLatin1String("--dry-run"))
+        } else if (arg == QLatin1String("--dry-run")) {
             dryRun = true;
-        else if (arg.startsWith(u'-'))
+        } else if (arg == QLatin1String("--save-plan") || arg == QLatin1String("--plan")) {
+            if (i + 1 == args.size() || args[i + 1].isEmpty())
+                return usageError(QStringLiteral("'%1' takes a file name").arg(arg));
+            (arg == QLatin1String("--plan") ? planFile : savePlan) = args[++i];
+        } else if (arg.startsWith(u'-')) {
             return usageError(QStringLiteral("unknown option '%1' for 'clean'").arg(arg));
-        else
+        } else {
             keys.append(arg);
+        }
     }
-    if (all == !keys.isEmpty())
+    if (!planFile.isEmpty()) {
+        if (all || !keys.isEmpty() || dryRun || !savePlan.isEmpty())
+            return usageError(QStringLiteral("'clean --plan FILE' takes no group keys, --all, --dry-run or --save-plan"));
+    } else if (all == !keys.isEmpty()) {
         return usageError(QStringLiteral("'clean' takes --all or one or more group keys"));
+    }
+    if (!savePlan.isEmpty() && !dryRun)
+        return usageError(QStringLiteral("'--save-plan' goes with --dry-run"));
 
-    // The groups as the tree shows them: one per key, in table order.
-    const GroupParse load = LoadGroups();
-    if (load.error && load.error.number != GroupFileError::InputPastEnd)
-        return refuse(load.error.text());
-    const GroupList groups = mergeDuplicateKeys(load.complete);
-    for (const QString &key : keys) {
-        const bool known = std::any_of(groups.cbegin(), groups.cend(), [&](const Group &g) {
-            return g.key == key && !g.path.isEmpty();
-        });
-        if (!known)
-            return refuse(QStringLiteral("No group has the key ") + key);
-    }
     QList<CleanTarget> targets;
-    for (const Group &group : groups) {
-        if (!group.path.isEmpty() && (all || keys.contains(group.key)))
-            targets.append({group.key, group.path});
+    std::optional<CleanPlan> plan;
+    if (!planFile.isEmpty()) {
+        QString why;
+        plan = CleanPlan::load(planFile, &why);
+        if (!plan)
+            return refuse(why);
+        targets = plan->targets();
+    } else {
+        // The groups as the tree shows them: one per key, in table order.
+        const GroupParse load = LoadGroups();
+        if (load.error && load.error.number != GroupFileError::InputPastEnd)
+            return refuse(load.error.text());
+        const GroupList groups = mergeDuplicateKeys(load.complete);
+        for (const QString &key : keys) {
+            const bool known = std::any_of(groups.cbegin(), groups.cend(), [&](const Group &g) {
+                return g.key == key && !g.path.isEmpty();
+            });
+            if (!known)
+                return refuse(QStringLiteral("No group has the key ") + key);
+        }
+        for (const Group &group : groups) {
+            if (!group.path.isEmpty() && (all || keys.contains(group.key)))
+                targets.append({group.key, group.path});
+        }
     }
+    targets = withStoredRules(targets);
 
     CleanOptions options;
     options.sharedMinimumAgeSeconds = sharedMinimumAgeSetting();
@@ -142,32 +217,54 @@ int runClean(const QStringList &args)
             QByteArray line = reportLine(path, size);
             line.chop(2); // the report's CR LF
             line += '\n';
-            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+            writeLine(line);
         };
         options.wouldLeave = [](const QByteArray &path, const QString &why) {
-            if (jsonOutput()) {
-                printJson({{"type", "leave"}, {"path", jsonText(path)}, {"reason", jsonField(why)}});
-                return;
-            }
-            const QByteArray line = "Would leave\t" + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n';
-            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+            printLeft("Would leave", "leave", path, why);
         };
+        CleanPlan recorded;
+        if (!savePlan.isEmpty())
+            options.recordPlan = &recorded;
         const CleanResult result = runCleaning(targets, {}, options);
         printGroupTotals(result, true);
         Problems problems;
-        const int outcome = reportOutcome(result, problems);
+        int outcome = reportOutcome(result, problems);
+        QString why;
+        if (!savePlan.isEmpty() && !recorded.save(savePlan, &why)) {
+            problems.add(why);
+            outcome = Refused;
+        }
         if (jsonOutput())
-            printTotalsJson(result, true, problems);
+            printTotalsJson(result, true, problems,
+                            savePlan.isEmpty() ? QJsonObject{} : QJsonObject{{"plan", jsonField(savePlan)}});
         return outcome;
     }
 
     if (!yes) {
         if (!platform::standardInputIsTerminal())
             return refuse(QStringLiteral("sweepora-cli: 'clean' asks before deleting; without a terminal, give --yes"));
-        if (!confirmed(all))
+        // The question shows what a dry run found, and the run then deletes
+        // exactly that: nothing that appears or changes while it is open.
+        CleanResult shown;
+        if (!plan) {
+            CleanOptions dry = options;
+            dry.dryRun = true;
+            plan.emplace();
+            dry.recordPlan = &*plan;
+            shown = runCleaning(targets, {}, dry);
+        } else {
+            for (const CleanPlan::Group &group : plan->groups())
+                shown.totals.append(group.totals);
+        }
+        if (!confirmed(all, totalsText(shown)))
             return Refused;
     }
-
+    if (plan) {
+        options.plan = &*plan;
+        options.wouldLeave = [](const QByteArray &path, const QString &why) {
+            printLeft("Left", "left", path, why);
+        };
+    }
     // The run goes on without a report that cannot be written, and says so.
     QString reportProblem;
     emptyReport(&reportProblem);

@@ -20,9 +20,9 @@ struct GroupRules
     int minimumAgeDays = 0;
     // Glob patterns on the path relative to the group folder; a matching
     // file is left, a matching folder is left whole.
-    QStringList keepPatterns;
+    QStringList keepPatterns{};
     // The monitoring limit in bytes; none by default.
-    std::optional<std::uint64_t> limitBytes;
+    std::optional<std::uint64_t> limitBytes{};
     // Whether the monitor cleans the group by itself when it is over its limit.
     bool cleanOverLimit = false;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Settings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,13 +13,19 @@
 
 namespace sweepora {
 
-// One group to clean: its key and its folder (the caller leaves out groups
-// without a path).
+// One group to clean: its key, its folder (the caller leaves out groups
+// without a path) and its rules (withStoredRules() fills them in).
 struct CleanTarget
 {
     QString key;
     QString path;
+    GroupRules rules{};
 };
+
+// The targets with each group's rules as the settings keep them.
+QList<CleanTarget> withStoredRules(QList<CleanTarget> targets);
+
+class CleanPlan;
 
 // A group that was refused, or not walked whole: the run left it (or part
 // of it) alone, and says why.
@@ -42,6 +50,12 @@ struct GroupTotals
     QString key;
     std::uint64_t files = 0;
     std::uint64_t bytes = 0;
+    // Entries the group's rules left (its minimum age, its keep patterns);
+    // a folder kept whole counts once.
+    std::uint64_t leftByRules = 0;
+    // Entries a run from a plan left because they appeared or changed since
+    // the plan was made.
+    std::uint64_t changedSinceQuestion = 0;
 };
 
 struct CleanResult
@@ -62,7 +76,11 @@ struct CleanResult
     // One entry a group that was walked, in run order.
     QList<GroupTotals> totals;
 
-    bool complete() const { return problems.isEmpty(); }
+    // The run was asked to stop: it finished the entry in hand, and the
+    // totals and the report hold what it did until then.
+    bool stopped = false;
+
+    bool complete() const { return problems.isEmpty() && !stopped; }
     // Why the deleted-files report lost lines (it could not be opened or
     // written: no usable folder, a link, FIFO or other non-regular file in
     // its place, a full disk); empty when it holds every line of the run.
@@ -81,7 +99,15 @@ struct CleanOptions
     // same walk and rules as the run.
     bool dryRun = false;
     std::function<void(const QByteArray &path, std::uint64_t size)> wouldDelete;
+    // Told about what a dry run would leave; in a run from a plan also about
+    // what it left because it changed since the plan was made.
     std::function<void(const QByteArray &path, const QString &why)> wouldLeave;
+    // Asked once an entry: true stops the run after the entry in hand.
+    std::function<bool()> stopRequested;
+    // A dry run records into `recordPlan` what it would remove; a run with
+    // `plan` removes only what the plan holds, and only while unchanged.
+    CleanPlan *recordPlan = nullptr;
+    const CleanPlan *plan = nullptr;
 };
 
 // The minimum age of the shared temporary folders' entries in seconds, from

@@ -3,6 +3,7 @@
 
 #include "core/AppFiles.h"
 #include "core/Settings.h"
+#include "engine/EntryRules.h"
 #include "engine/GroupFolder.h"
 #include "engine/KeepList.h"
 #include "engine/ProtectedFolders.h"
@@ -33,6 +34,14 @@ std::int64_t sharedMinimumAgeSetting()
     return static_cast<std::int64_t>(Settings().sharedMinimumAgeDays()) * day;
 }
 
+QList<CleanTarget> withStoredRules(QList<CleanTarget> targets)
+{
+    const Settings settings;
+    for (CleanTarget &target : targets)
+        target.rules = settings.groupRules(target.key);
+    return targets;
+}
+
 CleanResult runCleaning(const QList<CleanTarget> &targets, const QString &reportFile, const CleanOptions &options)
 {
     QString noFolder;
@@ -56,6 +65,7 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
     m_now = QDateTime::currentSecsSinceEpoch();
     m_openFiles = platform::OpenFiles::gather();
     m_youngFolders.clear();
+    m_stopped = false;
 
     // Each group folder is opened once, by the path the table gives, and
     // both passes work on that same folder even if the path is changed
@@ -90,8 +100,23 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         }
         Group group{opened.path, std::move(opened.folder), false, {}};
         group.trash = isTrashFolder(group.folder);
-        group.tree.key = target.key;
-        group.tree.totals.key = target.key;
+        Tree &tree = group.tree;
+        tree.key = target.key;
+        tree.totals.key = target.key;
+        tree.minimumAgeDays = target.rules.minimumAgeDays;
+        tree.keep = KeepPatterns(target.rules.keepPatterns);
+        tree.topPathLength = static_cast<std::size_t>(opened.path.size());
+        if (m_options.plan) {
+            // Only the plan's own group, in the folder it was made for.
+            const CleanPlan::Group *planned = m_options.plan->group(target.key);
+            if (planned && planned->path == opened.path && planned->device == opened.stat.device
+                && planned->folderInode == opened.stat.inode)
+                tree.planned = planned;
+        }
+        if (m_options.dryRun && m_options.recordPlan) {
+            tree.recordIndex = m_options.recordPlan->groups().size();
+            m_options.recordPlan->beginGroup(target.key, opened.path, opened.stat);
+        }
         groups.push_back(std::move(group));
     }
 
@@ -101,6 +126,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
     };
     for (Group &group : groups) {
         EntryStat self;
+        if (stopping())
+            break;
         Folder top = openTop(group, self);
         if (!top.isOpen())
             continue;
@@ -114,6 +141,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         EntryStat self;
         if (group.trash)
             continue; // emptied item by item above
+        if (stopping())
+            break;
         if (Folder top = openTop(group, self); top.isOpen() && !folderPass(std::move(top), self, group.path, group.tree))
             m_result.folderPassFailed = true;
     }
@@ -128,6 +157,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         if (!tree.problems.empty())
             m_result.problems.append({tree.key, tree.problems.summary()});
     }
+    if (m_options.dryRun && m_options.recordPlan)
+        m_options.recordPlan->finish(m_result.totals);
     m_report.finish();
     return m_result;
 }
@@ -146,16 +177,15 @@ void CleaningRun::clearRecentListWith(const CleanTarget &target)
         m_result.problems.append({target.key, error});
 }
 
-CleaningRun::EntryNames CleaningRun::readNames(Folder &folder)
+NameList CleaningRun::readNames(Folder &folder, bool &maySocket)
 {
-    EntryNames names;
+    NameList names;
     DirEntry entry;
+    maySocket = false;
     while (folder.nextEntry(entry)) {
-        names.starts.push_back(names.bytes.size());
-        names.bytes.append(entry.name, entry.nameLength);
-        names.bytes.push_back('\0');
+        names.add(entry.name, entry.nameLength);
         if (entry.type == EntryType::Socket || entry.type == EntryType::Unknown)
-            names.maySocket = true;
+            maySocket = true;
     }
     return names;
 }
@@ -175,8 +205,7 @@ void CleaningRun::noteInUse(Tree &tree, const EntryStat &entry, const Stack &sta
 
 bool CleaningRun::filePassTakes(const char *name, const EntryStat &entry)
 {
-    return entry.type != EntryType::Folder && entry.size > 0 && std::strcmp(name, "desktop.ini") != 0
-        && std::strcmp(name, "Desktop.ini") != 0;
+    return entry.type != EntryType::Folder && filePassDeletesFile(name, entry.size);
 }
 
 QString CleaningRun::sharedFolderGuard(const char *name, const EntryStat &entry, const Place &place) const
@@ -188,41 +217,87 @@ QString CleaningRun::sharedFolderGuard(const char *name, const EntryStat &entry,
     return {};
 }
 
-QString CleaningRun::leaveReason(const char *name, const EntryStat &entry, const Place &place) const
+CleaningRun::LeaveReason CleaningRun::leaveReason(const Tree &tree, const QByteArray &folderPath, const char *name,
+                                                  const EntryStat &entry, const Place &place) const
 {
     if (const QString why = sharedFolderGuard(name, entry, place); !why.isEmpty())
-        return why;
+        return {why};
     if (inUse(entry)) {
         const QStringList programs = m_openFiles.processNames(entry.device, entry.inode);
-        return programs.isEmpty() ? QStringLiteral("in use")
-                                  : QStringLiteral("in use by ") + programs.join(QStringLiteral(", "));
+        return {programs.isEmpty() ? QStringLiteral("in use")
+                                   : QStringLiteral("in use by ") + programs.join(QStringLiteral(", "))};
     }
-    if (place.shared && entry.type != EntryType::Folder) {
-        const std::int64_t newest = std::max(entry.accessed.seconds, entry.modified.seconds);
-        if (newest > m_now - m_options.sharedMinimumAgeSeconds)
-            return QStringLiteral("changed or read recently, in a folder shared with everyone");
+    if (entry.type != EntryType::Folder) {
+        if (LeaveReason why = ageReason(tree, entry, place); !why.isEmpty())
+            return why;
     }
+    if (const KeepPattern *pattern = keptBy(tree, folderPath, name, entry.type == EntryType::Folder))
+        return {QStringLiteral("matches keep pattern ") + pattern->text(), true};
     return {};
+}
+
+const KeepPattern *CleaningRun::keptBy(const Tree &tree, const QByteArray &folderPath, const char *name,
+                                       bool isFolder) const
+{
+    if (tree.keep.isEmpty())
+        return nullptr;
+    return tree.keep.match(folderPath.mid(static_cast<qsizetype>(tree.topPathLength)) + name, isFolder);
+}
+
+CleaningRun::LeaveReason CleaningRun::ageReason(const Tree &tree, const EntryStat &entry, const Place &place) const
+{
+    if (place.minimumAge <= 0)
+        return {};
+    // A folder's access time changes whenever it is listed: its age is its
+    // modification time alone.
+    const std::int64_t newest = entry.type == EntryType::Folder
+        ? entry.modified.seconds
+        : std::max(entry.accessed.seconds, entry.modified.seconds);
+    if (newest <= m_now - place.minimumAge)
+        return {};
+    if (place.ageByRule)
+        return {QStringLiteral("changed or read within %1 days").arg(tree.minimumAgeDays), true};
+    return {entry.type == EntryType::Folder ? QStringLiteral("changed recently, in a folder shared with everyone")
+                                            : QStringLiteral("changed or read recently, in a folder shared with everyone")};
 }
 
 bool CleaningRun::statForRules(const Folder &folder, const char *name, const Place &place, EntryStat &entry) const
 {
-    // Times only where the age rule needs them.
-    return folder.statEntry(name, entry, place.shared);
+    // Times only where the age rule or a plan needs them.
+    return folder.statEntry(name, entry, place.minimumAge > 0 || m_options.plan || m_options.recordPlan);
+}
+
+CleaningRun::Place CleaningRun::withAges(Place place) const
+{
+    const std::int64_t sharedAge = place.shared ? m_options.sharedMinimumAgeSeconds : 0;
+    place.minimumAge = std::max(place.groupAge, sharedAge);
+    place.ageByRule = place.groupAge > 0 && place.groupAge >= sharedAge;
+    return place;
 }
 
 CleaningRun::Place CleaningRun::placeOf(const Place &parent, const EntryStat &folder) const
 {
-    return {folder.sharedSticky, parent.shared || folder.sharedSticky};
+    return withAges({.sharedSticky = folder.sharedSticky,
+                     .shared = parent.shared || folder.sharedSticky,
+                     .groupAge = parent.groupAge});
 }
 
-bool CleaningRun::isSessionFolder(const Folder &folder, const EntryNames &names, const Place &place, Tree &tree) const
+CleaningRun::Place CleaningRun::topPlace(const Tree &tree, const EntryStat &self) const
 {
-    if (place.sharedSticky || !names.maySocket)
+    constexpr std::int64_t day = 24 * 60 * 60;
+    return withAges({.sharedSticky = self.sharedSticky,
+                     .shared = self.sharedSticky,
+                     .groupAge = static_cast<std::int64_t>(tree.minimumAgeDays) * day});
+}
+
+bool CleaningRun::isSessionFolder(const Folder &folder, const NameList &names, bool maySocket, const Place &place,
+                                  Tree &tree) const
+{
+    if (place.sharedSticky || !maySocket)
         return false;
     EntryStat entry;
-    for (std::size_t start : names.starts) {
-        const char *name = names.bytes.data() + start;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char *name = names[i];
         if (folder.statEntry(name, entry, false) && entry.type == EntryType::Socket && inUse(entry)) {
             tree.inUse = true;
             tree.programs += m_openFiles.processNames(entry.device, entry.inode);
@@ -243,21 +318,40 @@ Folder CleaningRun::enter(const Folder &parent, const QByteArray &parentPath, co
                                 childStat);
 }
 
-void CleaningRun::leave(Stack &stack, Tree &tree)
+RemoveResult CleaningRun::remove(const Folder &folder, const char *name, const EntryStat &entry, Tree &tree)
 {
-    if (!stack.pop()) {
-        tree.problems.add(stack.path(), QStringLiteral("moved while it was being cleaned"));
-        Level &lost = stack.top().level;
-        lost.next = lost.names.starts.size();
-        lost.emptied = false;
+    if (m_options.dryRun) {
+        if (!folder.mayChangeEntries())
+            return RemoveResult::Refused;
+        if (m_options.recordPlan && tree.recordIndex >= 0)
+            m_options.recordPlan->add(tree.recordIndex, entry);
+        return RemoveResult::Removed;
     }
+    return entry.type == EntryType::Folder ? folder.removeFolder(name) : folder.removeEntry(name);
 }
 
-RemoveResult CleaningRun::remove(const Folder &folder, const char *name, bool isFolder) const
+bool CleaningRun::isPlanned(const Tree &tree, const EntryStat &entry) const
 {
-    if (m_options.dryRun)
-        return folder.mayChangeEntries() ? RemoveResult::Removed : RemoveResult::Refused;
-    return isFolder ? folder.removeFolder(name) : folder.removeEntry(name);
+    return !m_options.plan || m_options.dryRun || (tree.planned && tree.planned->allows(entry));
+}
+
+bool CleaningRun::changedSincePlan(Tree &tree, const QByteArray &path, const EntryStat &entry)
+{
+    if (isPlanned(tree, entry))
+        return false;
+    ++tree.totals.changedSinceQuestion;
+    if (m_options.wouldLeave)
+        m_options.wouldLeave(path, QStringLiteral("changed since the question"));
+    return true;
+}
+
+bool CleaningRun::stopping()
+{
+    if (!m_stopped && m_options.stopRequested && m_options.stopRequested()) {
+        m_stopped = true;
+        m_result.stopped = true;
+    }
+    return m_stopped;
 }
 
 void CleaningRun::left(const QByteArray &path, const QString &why) const
@@ -266,61 +360,72 @@ void CleaningRun::left(const QByteArray &path, const QString &why) const
         m_options.wouldLeave(path, why);
 }
 
-// The file pass: the listing's walk, handing every entry to the delete.
-void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+namespace {
+const QString kLostWhileCleaning = QStringLiteral("moved while it was being cleaned");
+} // namespace
+
+// The file pass's walker: the listing's walk, handing every file to the
+// delete and entering the sub-folders afterwards.
+class CleaningRun::FilePass
 {
-    auto readLevel = [&](Stack &stack) {
+public:
+    using State = FolderState;
+
+    FilePass(CleaningRun &run, Tree &tree) : m_run(run), m_tree(tree) {}
+
+    void read(Stack &stack)
+    {
         Stack::Entry &current = stack.top();
         Level &level = current.level;
-        level.names = readNames(current.folder);
-        if (isSessionFolder(current.folder, level.names, level.place, tree)) {
-            level.names = {};
+        bool maySocket = false;
+        const NameList names = readNames(current.folder, maySocket);
+        if (m_run.isSessionFolder(current.folder, names, maySocket, level.state.place, m_tree))
             return; // a running program's session folder: kept whole
-        }
-        EntryNames subfolders;
         EntryStat entry;
-        for (std::size_t start : level.names.starts) {
-            const char *name = level.names.bytes.data() + start;
-            if (!statForRules(current.folder, name, level.place, entry))
+        for (std::size_t i = 0; i < names.size() && !m_run.stopping(); ++i) {
+            const char *name = names[i];
+            if (!m_run.statForRules(current.folder, name, level.state.place, entry))
                 continue; // vanished meanwhile
-            const bool mayTouch = sharedFolderGuard(name, entry, level.place).isEmpty();
-            if (mayTouch && inUse(entry))
-                noteInUse(tree, entry, stack, name);
+            const bool mayTouch = m_run.sharedFolderGuard(name, entry, level.state.place).isEmpty();
+            if (mayTouch && m_run.inUse(entry))
+                m_run.noteInUse(m_tree, entry, stack, name);
             if (entry.type != EntryType::Folder) {
                 if (mayTouch)
-                    deleteFoundFile(current.folder, stack.path(), level.place, name, entry, tree);
+                    m_run.deleteFoundFile(current.folder, stack.path(), level.state.place, name, entry, m_tree);
                 continue;
             }
-            if (!mayTouch || !insideSameMount(tree.top, entry))
-                continue;
-            if (level.place.shared && entry.modified.seconds > m_now - m_options.sharedMinimumAgeSeconds)
-                m_youngFolders.emplace(entry.device, entry.inode);
+            if (!mayTouch || !insideSameMount(m_tree.top, entry) || m_run.keptBy(m_tree, stack.path(), name, true))
+                continue; // a folder that matches a keep pattern is kept whole: not even entered
+            if (!m_run.ageReason(m_tree, entry, level.state.place).isEmpty())
+                m_run.m_youngFolders.emplace(entry.device, entry.inode);
             // Entered afterwards; its entry has no size, so the delete passes it.
-            subfolders.starts.push_back(subfolders.bytes.size());
-            subfolders.bytes.append(name);
-            subfolders.bytes.push_back('\0');
+            level.pending.add(name, std::strlen(name));
         }
-        level.names = std::move(subfolders);
-    };
-
-    Stack stack(std::move(top), self, topPath, Level{placeOf({}, self), {}, 0, true, false});
-    readLevel(stack);
-    while (!stack.empty()) {
-        Stack::Entry &current = stack.top();
-        Level &level = current.level;
-        if (level.next == level.names.starts.size()) {
-            leave(stack, tree);
-            continue;
-        }
-        const char *name = level.names.bytes.data() + level.names.starts[level.next++];
-        EntryStat childStat;
-        Folder child = enter(current.folder, stack.path(), name, level.place, tree, childStat);
-        if (!child.isOpen())
-            continue;
-        const Place place = placeOf(level.place, childStat);
-        stack.push(std::move(child), childStat, name, Level{place, {}, 0, true, false});
-        readLevel(stack); // `current` and `level` are invalid from here on
     }
+
+    Descent<State> visit(Stack &stack, const char *name)
+    {
+        const Place &place = stack.top().level.state.place;
+        Descent<State> child;
+        if (m_run.stopping())
+            return child;
+        child.folder = m_run.enter(stack.top().folder, stack.path(), name, place, m_tree, child.stat);
+        child.level.state.place = m_run.placeOf(place, child.stat);
+        return child;
+    }
+
+    void left(Stack &, Level &, const std::string &) {}
+
+private:
+    CleaningRun &m_run;
+    Tree &m_tree;
+};
+
+void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+{
+    FilePass pass(*this, tree);
+    walkTree(pass, std::move(top), self, topPath, {.state = {.place = topPlace(tree, self)}}, tree.problems,
+             kLostWhileCleaning);
 }
 
 void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folderPath, const Place &place,
@@ -330,15 +435,17 @@ void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folder
         // Empty files and "desktop.ini" are not the report's. They go now,
         // by the rules the folder pass would apply, so that it need not look
         // at them again; one that stays is the folder pass's to judge.
-        if (!m_options.dryRun && entry.type != EntryType::Folder && leaveReason(name, entry, place).isEmpty())
+        if (!m_options.dryRun && entry.type != EntryType::Folder
+            && leaveReason(tree, folderPath, name, entry, place).isEmpty() && isPlanned(tree, entry))
             folder.removeEntry(name);
         return;
     }
     m_result.lastFileGroupKey = tree.key;
-    // Passed over like a file that is locked.
-    if (!leaveReason(name, entry, place).isEmpty())
+    // Passed over like a file that is locked. One that changed since the
+    // plan is the folder pass's to report.
+    if (!leaveReason(tree, folderPath, name, entry, place).isEmpty() || !isPlanned(tree, entry))
         return;
-    if (remove(folder, name, false) != RemoveResult::Removed)
+    if (remove(folder, name, entry, tree) != RemoveResult::Removed)
         return;
     ++tree.totals.files;
     tree.totals.bytes += entry.size;
@@ -350,115 +457,159 @@ void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folder
     }
 }
 
-// The folder pass: removes everything left inside the group folder, depth
-// first. Returns true when nothing is left.
-bool CleaningRun::folderPass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+// The folder pass's walker: removes everything left inside the group
+// folder, depth first, each folder once it was left empty.
+class CleaningRun::FolderPass
 {
-    Stack stack(std::move(top), self, topPath, Level{placeOf({}, self), {}, 0, true, false});
-    stack.top().level.names = readNames(stack.top().folder);
-    if (isSessionFolder(stack.top().folder, stack.top().level.names, stack.top().level.place, tree)) {
-        left(topPath, QStringLiteral("a running program's session folder"));
-        return false;
-    }
-    // No folder of a group in use is removed (in a shared folder: of the
-    // top-level entry in use), so running programs keep the layout they
-    // expect.
-    auto keepsFolders = [&](const Level &level) { return tree.top.sharedSticky ? level.inUseScope : tree.inUse; };
-    bool emptied = true;
+public:
+    using State = FolderState;
 
-    while (!stack.empty()) {
+    FolderPass(CleaningRun &run, Tree &tree) : m_run(run), m_tree(tree) {}
+
+    // Whether nothing was left inside the group folder.
+    bool emptied() const { return m_emptied; }
+
+    void read(Stack &) {} // each folder's names are read before it is entered
+
+    Descent<State> visit(Stack &stack, const char *name)
+    {
         Stack::Entry &current = stack.top();
-        Level &level = current.level;
-        if (level.next == level.names.starts.size()) {
-            const bool levelEmptied = level.emptied;
-            const bool keepFolder = keepsFolders(level);
-            const std::string name = stack.depth() > 1 ? current.name : std::string();
-            leave(stack, tree);
-            if (stack.empty()) {
-                emptied = levelEmptied; // the group folder itself stays
-                continue;
-            }
-            Level &parent = stack.top().level;
-            if (!levelEmptied || keepFolder) {
-                parent.emptied = false;
-                continue;
-            }
-            const RemoveResult result = remove(stack.top().folder, name.c_str(), true);
-            if (result != RemoveResult::Removed && result != RemoveResult::Gone)
-                parent.emptied = false;
-            continue;
+        FolderState &state = current.level.state;
+        if (m_run.stopping()) {
+            state.emptied = false;
+            return {};
         }
-
-        const char *name = level.names.bytes.data() + level.names.starts[level.next++];
         EntryStat entry;
-        if (!statForRules(current.folder, name, level.place, entry))
-            continue; // gone already
+        if (!m_run.statForRules(current.folder, name, state.place, entry))
+            return {}; // gone already
         // The entry's path, for what a dry run tells.
         const auto path = [&] { return stack.path() + name; };
+        const auto leaveIt = [&](const QByteArray &where, const QString &why) {
+            m_run.left(where, why);
+            state.emptied = false;
+            return Descent<State>{};
+        };
         // In a dry run the entries the file pass would delete are still
         // there: they count as gone, as they would be.
-        if (m_options.dryRun && filePassTakes(name, entry) && leaveReason(name, entry, level.place).isEmpty()
+        if (m_run.m_options.dryRun && filePassTakes(name, entry)
+            && m_run.leaveReason(m_tree, stack.path(), name, entry, state.place).isEmpty()
             && current.folder.mayChangeEntries())
-            continue;
-        if (const QString why = leaveReason(name, entry, level.place); !why.isEmpty()) {
-            left(entry.type == EntryType::Folder ? path() + '/' : path(), why);
-            level.emptied = false;
-            continue;
+            return {};
+        if (const LeaveReason why = m_run.leaveReason(m_tree, stack.path(), name, entry, state.place);
+            !why.isEmpty()) {
+            if (why.byRule)
+                ++m_tree.totals.leftByRules;
+            return leaveIt(entry.type == EntryType::Folder ? path() + '/' : path(), why.text);
         }
         if (entry.type == EntryType::Folder) {
-            if (!insideSameMount(tree.top, entry)) {
-                left(path() + '/', QStringLiteral("a mount point"));
-                level.emptied = false;
-                continue;
+            if (!insideSameMount(m_tree.top, entry))
+                return leaveIt(path() + '/', QStringLiteral("a mount point"));
+            if (m_run.m_youngFolders.count({entry.device, entry.inode})) {
+                const LeaveReason why = m_run.ageReason(m_tree, entry, state.place);
+                if (why.byRule)
+                    ++m_tree.totals.leftByRules;
+                return leaveIt(path() + '/', why.isEmpty() ? QStringLiteral("changed recently") : why.text);
             }
-            if (m_youngFolders.count({entry.device, entry.inode})) {
-                left(path() + '/', QStringLiteral("changed recently, in a folder shared with everyone"));
-                level.emptied = false;
-                continue;
-            }
-            EntryStat childStat;
-            Folder child = enter(current.folder, stack.path(), name, level.place, tree, childStat);
-            if (child.isOpen()) {
-                Level next{placeOf(level.place, childStat), readNames(child), 0, true, false};
-                next.inUseScope = level.inUseScope
-                    || (stack.depth() == 1 && tree.inUseTopNames.count(std::string(name)) > 0);
-                if (isSessionFolder(child, next.names, next.place, tree)) {
-                    left(path() + '/', QStringLiteral("a running program's session folder"));
-                    level.emptied = false;
-                    continue;
-                }
-                stack.push(std::move(child), childStat, name, std::move(next)); // `level` is invalid from here on
-                continue;
+            Descent<State> child;
+            child.folder = m_run.enter(current.folder, stack.path(), name, state.place, m_tree, child.stat);
+            if (child.folder.isOpen()) {
+                child.level.state.inode = child.stat.inode;
+                bool maySocket = false;
+                child.level.pending = readNames(child.folder, maySocket);
+                child.level.state.place = m_run.placeOf(state.place, child.stat);
+                child.level.state.inUseScope = state.inUseScope
+                    || (stack.depth() == 1 && m_tree.inUseTopNames.count(std::string(name)) > 0);
+                if (m_run.isSessionFolder(child.folder, child.level.pending, maySocket, child.level.state.place,
+                                          m_tree))
+                    return leaveIt(path() + '/', QStringLiteral("a running program's session folder"));
+                return child;
             }
             // Not opened: an unreadable folder may still be empty, and an
             // entry swapped for something else is taken as what it is now.
             if (!current.folder.statEntry(name, entry, false))
-                continue;
+                return {};
             if (entry.type == EntryType::Folder) {
-                if (keepsFolders(level)) {
-                    level.emptied = false;
-                    continue;
+                if (keepsFolders(state)) {
+                    state.emptied = false;
+                    return {};
                 }
-                const RemoveResult result = remove(current.folder, name, true);
-                if (result != RemoveResult::Removed && result != RemoveResult::Gone) {
-                    left(path() + '/', QStringLiteral("cannot be read"));
-                    level.emptied = false;
+                if (m_run.changedSincePlan(m_tree, path() + '/', entry)) {
+                    state.emptied = false;
+                    return {};
                 }
-                continue;
+                const RemoveResult result = m_run.remove(current.folder, name, entry, m_tree);
+                if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+                    return leaveIt(path() + '/', QStringLiteral("cannot be read"));
+                return {};
             }
-            if (const QString why = leaveReason(name, entry, level.place); !why.isEmpty()) {
-                left(path(), why);
-                level.emptied = false;
-                continue;
-            }
+            if (const LeaveReason why = m_run.leaveReason(m_tree, stack.path(), name, entry, state.place);
+                !why.isEmpty())
+                return leaveIt(path(), why.text);
         }
-        const RemoveResult result = remove(current.folder, name, false);
-        if (result != RemoveResult::Removed && result != RemoveResult::Gone) {
-            left(path(), QStringLiteral("its delete is refused"));
-            level.emptied = false;
+        if (m_run.changedSincePlan(m_tree, path(), entry)) {
+            state.emptied = false;
+            return {};
         }
+        const RemoveResult result = m_run.remove(current.folder, name, entry, m_tree);
+        if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+            return leaveIt(path(), QStringLiteral("its delete is refused"));
+        return {};
     }
-    return emptied;
+
+    // A folder left with everything in it visited goes too, unless something
+    // stayed in it (a folder lost on the way back up counts as not emptied)
+    // or the group keeps its folders. The group folder itself stays.
+    void left(Stack &stack, Level &done, const std::string &name)
+    {
+        const bool doneEmptied = done.state.emptied && !done.lost;
+        if (stack.empty()) {
+            m_emptied = doneEmptied;
+            return;
+        }
+        FolderState &parent = stack.top().level.state;
+        if (!doneEmptied || keepsFolders(done.state) || m_run.m_stopped) {
+            parent.emptied = false;
+            return;
+        }
+        EntryStat folder;
+        folder.type = EntryType::Folder;
+        folder.device = m_tree.top.device;
+        folder.inode = done.state.inode;
+        if (m_run.changedSincePlan(m_tree, stack.path() + name.c_str() + '/', folder)) {
+            parent.emptied = false;
+            return;
+        }
+        const RemoveResult result = m_run.remove(stack.top().folder, name.c_str(), folder, m_tree);
+        if (result != RemoveResult::Removed && result != RemoveResult::Gone)
+            parent.emptied = false;
+    }
+
+private:
+    // No folder of a group in use is removed (in a shared folder: of the
+    // top-level entry in use), so running programs keep the layout they
+    // expect.
+    bool keepsFolders(const FolderState &state) const
+    {
+        return m_tree.top.sharedSticky ? state.inUseScope : m_tree.inUse;
+    }
+
+    CleaningRun &m_run;
+    Tree &m_tree;
+    bool m_emptied = true;
+};
+
+bool CleaningRun::folderPass(Folder top, const EntryStat &self, const QByteArray &topPath, Tree &tree)
+{
+    Level topLevel{.state = {.place = topPlace(tree, self)}};
+    bool maySocket = false;
+    topLevel.pending = readNames(top, maySocket);
+    if (isSessionFolder(top, topLevel.pending, maySocket, topLevel.state.place, tree)) {
+        left(topPath, QStringLiteral("a running program's session folder"));
+        return false;
+    }
+    FolderPass pass(*this, tree);
+    walkTree(pass, std::move(top), self, topPath, std::move(topLevel), tree.problems, kLostWhileCleaning);
+    return pass.emptied();
 }
 
 // Empties one trashed folder with both passes. Each item is a program's
@@ -469,6 +620,11 @@ bool CleaningRun::cleanTrashedFolder(Folder folder, const EntryStat &self, const
     Tree item;
     item.key = trash.key;
     item.top = trash.top;
+    item.minimumAgeDays = trash.minimumAgeDays;
+    item.keep = trash.keep;
+    item.topPathLength = trash.topPathLength;
+    item.planned = trash.planned;
+    item.recordIndex = trash.recordIndex;
     filePass(folder.reopen(), self, path, item);
     const bool emptied = folderPass(std::move(folder), self, path, item);
     trash.inUse = trash.inUse || item.inUse;
@@ -476,6 +632,8 @@ bool CleaningRun::cleanTrashedFolder(Folder folder, const EntryStat &self, const
     trash.problems.add(item.problems);
     trash.totals.files += item.totals.files;
     trash.totals.bytes += item.totals.bytes;
+    trash.totals.leftByRules += item.totals.leftByRules;
+    trash.totals.changedSinceQuestion += item.totals.changedSinceQuestion;
     return emptied && !item.inUse;
 }
 
@@ -493,12 +651,14 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
     const QByteArray filesPath = path + "files/";
     const QByteArray infoPath = path + "info/";
     QList<QByteArray> removedItems;
+    const Place itemPlace = topPlace(tree, tree.top);
 
-    const EntryNames items = readNames(files);
-    for (std::size_t start : items.starts) {
-        const char *name = items.bytes.data() + start;
+    bool maySocket = false;
+    const NameList items = readNames(files, maySocket);
+    for (std::size_t i = 0; i < items.size() && !stopping(); ++i) {
+        const char *name = items[i];
         EntryStat entry;
-        if (!files.statEntry(name, entry, false))
+        if (!statForRules(files, name, itemPlace, entry))
             continue;
         if (entry.type == EntryType::Folder && insideSameMount(tree.top, entry)) {
             EntryStat itemStat;
@@ -506,31 +666,36 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
             if (!item.isOpen())
                 continue;
             const QByteArray itemPath = filesPath + name + '/';
-            if (!cleanTrashedFolder(std::move(item), itemStat, itemPath, tree)) {
+            if (!cleanTrashedFolder(std::move(item), itemStat, itemPath, tree)
+                || changedSincePlan(tree, itemPath, entry)) {
                 m_result.folderPassFailed = true;
                 continue;
             }
-            if (remove(files, name, true) != RemoveResult::Removed) {
+            if (remove(files, name, entry, tree) != RemoveResult::Removed) {
                 m_result.folderPassFailed = true;
                 continue;
             }
         } else {
-            const QString why = leaveReason(name, entry, {});
+            const LeaveReason why = leaveReason(tree, filesPath, name, entry, itemPlace);
             if (!why.isEmpty()) {
+                if (why.byRule)
+                    ++tree.totals.leftByRules;
                 if (inUse(entry)) {
                     tree.inUse = true;
                     tree.programs += m_openFiles.processNames(entry.device, entry.inode);
                 }
-                left(filesPath + name, why);
+                left(filesPath + name, why.text);
                 m_result.folderPassFailed = true;
                 continue;
             }
+            if (changedSincePlan(tree, filesPath + name, entry))
+                continue;
             if (filePassTakes(name, entry)) {
-                deleteFoundFile(files, filesPath, {}, name, entry, tree);
+                deleteFoundFile(files, filesPath, itemPlace, name, entry, tree);
                 EntryStat still;
                 if (!m_options.dryRun && files.statEntry(name, still, false))
                     continue;
-            } else if (remove(files, name, false) != RemoveResult::Removed) {
+            } else if (remove(files, name, entry, tree) != RemoveResult::Removed) {
                 continue;
             }
         }
@@ -538,9 +703,9 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
     }
     // Restore information goes with its item, or alone when its item is
     // missing already.
-    const EntryNames infos = readNames(info);
-    for (std::size_t start : infos.starts) {
-        const QByteArray name(infos.bytes.data() + start);
+    const NameList infos = readNames(info, maySocket);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        const QByteArray name(infos[i]);
         if (!name.endsWith(".trashinfo"))
             continue;
         const QByteArray item = name.chopped(10);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/Cleaning.h"
+#include "engine/CleanPlan.h"
 #include "engine/DeletedFilesReport.h"
-#include "engine/FolderStack.h"
+#include "engine/KeepPattern.h"
+#include "engine/TreeWalk.h"
 #include "engine/WalkProblems.h"
 #include "platform/Folder.h"
 #include "platform/OpenFiles.h"
@@ -39,14 +41,9 @@ public:
 
 private:
     // The names of one folder's entries, read whole before any is touched,
-    // so deleting never disturbs the listing being read.
-    struct EntryNames
-    {
-        std::string bytes; // each name followed by a NUL
-        std::vector<std::size_t> starts;
-        bool maySocket = false; // the listing showed a socket (or did not say)
-    };
-    static EntryNames readNames(platform::Folder &folder);
+    // so deleting never disturbs the listing being read. `maySocket` tells
+    // whether the listing showed a socket (or did not say).
+    static NameList readNames(platform::Folder &folder, bool &maySocket);
     void clearRecentListWith(const CleanTarget &target);
 
     // Where an entry lies, as the rules need it.
@@ -54,18 +51,27 @@ private:
     {
         bool sharedSticky = false; // its folder is shared with everyone under the sticky bit
         bool shared = false;       // that, or any folder above it in the group
+        // Entries changed or read within this many seconds stay: the larger
+        // of the group's own minimum age and, where shared, that of the
+        // shared folders. `ageByRule` when the group's own rule is the one.
+        std::int64_t groupAge = 0; // the group's own minimum age
+        std::int64_t minimumAge = 0;
+        bool ageByRule = false;
     };
 
-    // One folder of either pass.
-    struct Level
+    // One folder of either pass, as the walk keeps it.
+    struct FolderState
     {
-        Place place;                 // of this folder's entries
-        EntryNames names;            // the folder pass reads all; the file pass only its sub-folders
-        std::size_t next = 0;
-        bool emptied = true;         // nothing left behind so far (folder pass)
-        bool inUseScope = false;     // a top-level entry of a shared folder that something uses
+        Place place;             // of this folder's entries
+        std::uint64_t inode = 0; // the folder's own, for a plan
+        bool emptied = true;     // nothing left behind so far (folder pass)
+        bool inUseScope = false; // a top-level entry of a shared folder that something uses
     };
-    using Stack = FolderStack<Level>;
+    using Level = WalkLevel<FolderState>;
+    using Stack = WalkStack<FolderState>;
+    // The walkers of the two passes.
+    class FilePass;
+    class FolderPass;
 
     // A group (or a trashed item) being cleaned.
     struct Tree
@@ -77,11 +83,44 @@ private:
         WalkProblems problems;
         GroupTotals totals;
         QStringList programs;
+        // The group's rules, as the run applies them.
+        int minimumAgeDays = 0;
+        KeepPatterns keep;
+        std::size_t topPathLength = 0; // of the group folder's path, to make paths relative
+        // The plan this run carries out for the group (nullptr: none, or a
+        // group the plan does not hold, so nothing of it is removed), and
+        // where a dry run records it (-1: nowhere).
+        const CleanPlan::Group *planned = nullptr;
+        qsizetype recordIndex = -1;
     };
 
-    // Why an entry may not go (empty when it may): in use, another user's,
-    // on the way out of the group, on the keep list, too young.
-    QString leaveReason(const char *name, const platform::EntryStat &entry, const Place &place) const;
+    // Why an entry is left, and whether it was the group's own rules.
+    struct LeaveReason
+    {
+        QString text;
+        bool byRule = false;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+
+    // Why an entry of the folder at `folderPath` may not go (empty when it
+    // may): another user's, on the keep list, in use, too young, matching a
+    // keep pattern of the group.
+    LeaveReason leaveReason(const Tree &tree, const QByteArray &folderPath, const char *name,
+                            const platform::EntryStat &entry, const Place &place) const;
+    // The age rule alone: why an entry (a folder by its modification time
+    // only) is too young to go.
+    LeaveReason ageReason(const Tree &tree, const platform::EntryStat &entry, const Place &place) const;
+    // Whether a plan is carried out and `entry` is no longer as planned:
+    // then it is reported and counted, and stays.
+    bool changedSincePlan(Tree &tree, const QByteArray &path, const platform::EntryStat &entry);
+    // The same without a word: whether no plan is carried out, or `entry` is
+    // planned and unchanged.
+    bool isPlanned(const Tree &tree, const platform::EntryStat &entry) const;
+    // The group's first keep pattern that the entry `name` of the folder at
+    // `folderPath` matches, or nullptr.
+    const KeepPattern *keptBy(const Tree &tree, const QByteArray &folderPath, const char *name, bool isFolder) const;
+    // Whether the run was asked to stop (asked once an entry).
+    bool stopping();
     // The first rules of leaveReason, which also keep the file pass out of a
     // folder: in a folder shared with everyone, other users' entries and the
     // desktop session's files are never touched, not even entered.
@@ -91,18 +130,19 @@ private:
     // Whether a folder (not shared) holds a socket a program has bound: a
     // running program's session folder, kept whole.
     // Notes the program in `tree`.
-    bool isSessionFolder(const platform::Folder &folder, const EntryNames &names, const Place &place,
+    bool isSessionFolder(const platform::Folder &folder, const NameList &names, bool maySocket, const Place &place,
                          Tree &tree) const;
-    // Whether the file pass deletes this entry (once its place allows it).
+    // Whether the file pass deletes (and reports) this entry once its place
+    // allows it: a file with content whose name the file pass does not spare.
     static bool filePassTakes(const char *name, const platform::EntryStat &entry);
     bool statForRules(const platform::Folder &folder, const char *name, const Place &place,
                       platform::EntryStat &entry) const;
     Place placeOf(const Place &parent, const platform::EntryStat &folder) const;
+    Place topPlace(const Tree &tree, const platform::EntryStat &self) const;
+    Place withAges(Place place) const;
     platform::Folder enter(const platform::Folder &parent, const QByteArray &parentPath, const char *name,
                            const Place &place, Tree &tree, platform::EntryStat &childStat);
-    void leave(Stack &stack, Tree &tree);
 
-    void cleanGroup(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path, Tree &tree);
     void cleanTrash(platform::Folder folder, const QByteArray &path, Tree &tree);
     bool cleanTrashedFolder(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path,
                             Tree &trash);
@@ -110,7 +150,10 @@ private:
     void deleteFoundFile(const platform::Folder &folder, const QByteArray &folderPath, const Place &place,
                          const char *name, const platform::EntryStat &entry, Tree &tree);
     bool folderPass(platform::Folder top, const platform::EntryStat &self, const QByteArray &topPath, Tree &tree);
-    platform::RemoveResult remove(const platform::Folder &folder, const char *name, bool isFolder) const;
+    // Removes (in a dry run: would remove, and records in the plan) the
+    // entry `name`, looked at as `entry`.
+    platform::RemoveResult remove(const platform::Folder &folder, const char *name, const platform::EntryStat &entry,
+                                  Tree &tree);
     void left(const QByteArray &path, const QString &why) const;
 
     DeletedFilesReport m_report;
@@ -121,6 +164,7 @@ private:
     std::int64_t m_now = 0;
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_youngFolders; // seen by the file pass
     CleanResult m_result;
+    bool m_stopped = false;
 };
 
 } // namespace sweepora

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DirUsedSpace.h"
 
-#include "engine/FolderStack.h"
+#include "engine/EntryRules.h"
 #include "engine/GroupFolder.h"
+#include "engine/TreeWalk.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
 
@@ -22,16 +23,15 @@ using platform::EntryStat;
 using platform::EntryType;
 using platform::Folder;
 
-struct Level
+// What one walker found in its share of the tree.
+struct Share
 {
-    bool sharedSticky = false;
-    std::vector<std::string> subfolders;
-    std::size_t next = 0;
+    std::uint64_t bytes = 0;
+    WalkProblems problems;
 };
-using Stack = FolderStack<Level>;
 
-// Adds the sizes of one folder's entries and notes its sub-folders.
-void sumFolder(Folder &folder, Level &level, const EntryStat &top, std::uint64_t &total)
+// Adds the sizes of one folder's entries and notes the sub-folders to enter.
+void sumFolder(Folder &folder, NameList &subfolders, const EntryStat &top, std::uint64_t &total)
 {
     platform::DirEntry dirEntry;
     EntryStat stat;
@@ -40,46 +40,44 @@ void sumFolder(Folder &folder, Level &level, const EntryStat &top, std::uint64_t
             continue; // vanished meanwhile
         if (stat.type != EntryType::Folder)
             total += stat.size;
-        else if (dirEntry.name[0] != '.' && insideSameMount(top, stat))
-            level.subfolders.emplace_back(dirEntry.name, dirEntry.nameLength);
+        else if (usedSpaceEntersFolder(dirEntry.name) && insideSameMount(top, stat))
+            subfolders.add(dirEntry.name, dirEntry.nameLength);
     }
 }
 
-// What one walker found in its share of the tree.
-struct Share
+// The used-space sum's walker over one share of the tree.
+class SumWalk
 {
-    std::uint64_t bytes = 0;
-    WalkProblems problems;
+public:
+    struct State
+    {
+        bool sharedSticky = false;
+    };
+    using Stack = WalkStack<State>;
+
+    SumWalk(const EntryStat &top, std::uint32_t user, Share &share) : m_top(top), m_user(user), m_share(share) {}
+
+    void read(Stack &stack) { sumFolder(stack.top().folder, stack.top().level.pending, m_top, m_share.bytes); }
+
+    Descent<State> visit(Stack &stack, const char *name)
+    {
+        Descent<State> child;
+        child.folder = openSubfolderForWalk(stack.top().folder, stack.path(), name,
+                                            stack.top().level.state.sharedSticky, m_top, m_user, m_share.problems,
+                                            child.stat);
+        child.level.state.sharedSticky = child.stat.sharedSticky;
+        return child;
+    }
+
+    void left(Stack &, WalkLevel<State> &, const std::string &) {}
+
+private:
+    const EntryStat &m_top;
+    std::uint32_t m_user;
+    Share &m_share;
 };
 
-// Sums the tree below the open folder `folder` (reached as `path`), depth
-// first, holding a bounded number of folders open.
-void sumTree(Folder folder, const EntryStat &stat, const QByteArray &path, const EntryStat &top, std::uint32_t user,
-             Share &share)
-{
-    Stack stack(std::move(folder), stat, path, Level{stat.sharedSticky, {}, 0});
-    sumFolder(stack.top().folder, stack.top().level, top, share.bytes);
-    while (!stack.empty()) {
-        Stack::Entry &entry = stack.top();
-        Level &level = entry.level;
-        if (level.next == level.subfolders.size()) {
-            if (!stack.pop()) {
-                share.problems.add(stack.path(), QStringLiteral("moved while it was being read"));
-                stack.top().level.next = stack.top().level.subfolders.size();
-            }
-            continue;
-        }
-        const std::string &name = level.subfolders[level.next++];
-        EntryStat childStat;
-        Folder child = openSubfolderForWalk(entry.folder, stack.path(), name.c_str(), level.sharedSticky, top, user,
-                                            share.problems, childStat);
-        if (!child.isOpen())
-            continue;
-        stack.push(std::move(child), childStat, name.c_str(), Level{childStat.sharedSticky, {}, 0});
-        // `entry` and `level` may be invalid from here on.
-        sumFolder(stack.top().folder, stack.top().level, top, share.bytes);
-    }
-}
+using Stack = SumWalk::Stack;
 
 // How many threads share a sum: looking at entries is nearly all time in
 // the kernel, which runs lookups in separate folders side by side. Each
@@ -114,18 +112,21 @@ UsedSpace usedSpace(const QString &path)
     // among the walkers one at a time, and each share's figures are added
     // up in the folder's order, so the result (problems included) does
     // not depend on which walker took which.
-    Level topLevel{top.sharedSticky, {}, 0};
-    sumFolder(group.folder, topLevel, top, result.bytes);
-    const std::vector<std::string> &names = topLevel.subfolders;
+    NameList names;
+    sumFolder(group.folder, names, top, result.bytes);
     std::vector<Share> shares(names.size());
     std::atomic<std::size_t> next{0};
     const auto walk = [&] {
         for (std::size_t i = next++; i < names.size(); i = next++) {
             EntryStat childStat;
-            Folder child = openSubfolderForWalk(group.folder, group.path, names[i].c_str(), top.sharedSticky, top,
-                                                user, shares[i].problems, childStat);
-            if (child.isOpen())
-                sumTree(std::move(child), childStat, group.path + names[i].c_str() + '/', top, user, shares[i]);
+            Folder child = openSubfolderForWalk(group.folder, group.path, names[i], top.sharedSticky, top, user,
+                                                shares[i].problems, childStat);
+            if (!child.isOpen())
+                continue;
+            SumWalk walker(top, user, shares[i]);
+            walkTree(walker, std::move(child), childStat, group.path + names[i] + '/',
+                     {.state = {.sharedSticky = childStat.sharedSticky}}, shares[i].problems,
+                     QStringLiteral("moved while it was being read"));
         }
     };
     {

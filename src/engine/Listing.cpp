@@ -77,6 +77,25 @@ QString Listing::refusal() const
     return d->refusal;
 }
 
+QString Listing::leaveReason(qsizetype row) const
+{
+    const std::uint16_t code = rowAt(row).leftByRules;
+    if (code == 0)
+        return {};
+    if (code == kLeftByAge)
+        return QStringLiteral("changed or read within %1 days").arg(d->minimumAgeDays);
+    const qsizetype pattern = (code & ~kLeftInKeptFolder) - kLeftByPattern;
+    const QString text = d->keepPatterns.value(pattern);
+    return (code & kLeftInKeptFolder ? QStringLiteral("in a folder that matches keep pattern ")
+                                     : QStringLiteral("matches keep pattern "))
+        + text;
+}
+
+bool Listing::stopped() const
+{
+    return d->stopped;
+}
+
 std::uint32_t Listing::folderOf(qsizetype row) const
 {
     return rowAt(row).folder;

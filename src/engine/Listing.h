@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Helpers.h"
+#include "core/Settings.h"
 #include "engine/WalkProblems.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ struct FileRow
     std::uint64_t nameOffset = 0; // in the listing's name store
     std::uint32_t folder = 0;     // index in the listing's folder table
     std::uint16_t nameLength = 0;
+    // Why a cleaning run would leave the file by the group's rules (see
+    // Listing::leaveReason); 0 when it would not.
+    std::uint16_t leftByRules = 0;
 };
 static_assert(sizeof(FileRow) == 48);
 
@@ -98,6 +102,15 @@ public:
     // empty when it was, or when it does not exist.
     QString refusal() const;
 
+    // Why a cleaning run would leave the row's file by the group's rules:
+    // "changed or read within N days", "matches keep pattern P" or "in a
+    // folder that matches keep pattern P"; empty when the rules let it go.
+    QString leaveReason(qsizetype row) const;
+
+    // Whether the walk was stopped before its end: the rows are those found
+    // until then.
+    bool stopped() const;
+
     // Removes one row (after its file was deleted on its own). The other
     // rows keep their order; counts and total stay as the walk found them.
     void removeRow(qsizetype row);
@@ -132,5 +145,15 @@ using WalkProgress = std::function<void(std::uint64_t value, std::uint64_t maxim
 // would not touch either. Holds a bounded number of folders open at any
 // depth. Safe to run on any thread, several at once.
 Listing listFolder(const QString &searchPath, const WalkProgress &progress = {});
+
+// What a listing marks and when it stops: the group's rules (rows a run
+// would leave by them are marked, see Listing::leaveReason) and a question
+// asked between entries, true to stop the walk.
+struct ListingOptions
+{
+    GroupRules rules{};
+    std::function<bool()> stopRequested{};
+};
+Listing listFolder(const QString &searchPath, const WalkProgress &progress, const ListingOptions &options);
 
 } // namespace sweepora

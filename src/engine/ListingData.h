@@ -5,12 +5,19 @@
 #include "engine/Listing.h"
 #include "engine/NameStore.h"
 #include "engine/WalkProblems.h"
+#include "platform/Folder.h"
 
 #include <QSharedData>
 
 #include <vector>
 
 namespace sweepora {
+
+// A file system time stamp as a listing row keeps it.
+inline FileTime fileTimeOf(const platform::Timestamp &t)
+{
+    return fileTimeFromUnix(t.seconds, t.nanoseconds);
+}
 
 // One folder reached by a walk: its name under its parent. Folder 0 is the
 // top folder, whose path is kept whole in `topPath`.
@@ -43,7 +50,17 @@ public:
     std::uint64_t total = 0;
     WalkProblems problems;
     QString refusal;
+    // The rules the rows' leftByRules codes refer to.
+    int minimumAgeDays = 0;
+    QStringList keepPatterns;
+    bool stopped = false;
 };
+
+// FileRow::leftByRules: 0, the age rule, or a keep pattern (its index plus
+// kLeftByPattern), matched by the file or by a folder it lies in.
+inline constexpr std::uint16_t kLeftByAge = 1;
+inline constexpr std::uint16_t kLeftByPattern = 2;
+inline constexpr std::uint16_t kLeftInKeptFolder = 0x8000;
 
 // Fills a listing; used by the walk.
 class ListingBuilder

@@ -4,11 +4,11 @@
 
 #include "engine/TrashListing.h"
 
-#include "engine/FolderStack.h"
 #include "engine/GroupFolder.h"
-
 #include "engine/ListingData.h"
 #include "engine/TrashInfo.h"
+#include "engine/TreeWalk.h"
+#include "engine/WalkProgressReporter.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
 #include "platform/ReadFile.h"
@@ -30,11 +30,6 @@ using platform::Folder;
 // An info file is a few lines; anything far larger is not one.
 constexpr std::size_t infoFileLimit = 64 * 1024;
 
-FileTime toFileTime(const platform::Timestamp &t)
-{
-    return fileTimeFromUnix(t.seconds, t.nanoseconds);
-}
-
 struct TreeCount
 {
     std::uint64_t entries = 0;
@@ -42,83 +37,58 @@ struct TreeCount
     std::uint64_t bytes = 0;
 };
 
-// Counts everything below the open folder `top` on the file system
-// `device`, depth first, one folder open per level.
-void countTree(Folder top, const EntryStat &topStat, const EntryStat &trashTop, TreeCount &count)
+// Counts everything below one trashed folder, as far as it lies on the
+// trash's own mount.
+class TrashedFolderCount
 {
-    struct Level
+public:
+    struct State
     {
-        std::vector<std::string> subfolders;
-        std::size_t next = 0;
+        bool sharedSticky = false;
     };
-    using Stack = FolderStack<Level>;
-    const auto read = [&](Stack::Entry &current) {
+    using Stack = WalkStack<State>;
+
+    TrashedFolderCount(const EntryStat &trashTop, std::uint32_t user, TreeCount &count, WalkProblems &problems)
+        : m_trashTop(trashTop), m_user(user), m_count(count), m_problems(problems)
+    {
+    }
+
+    void read(Stack &stack)
+    {
+        Stack::Entry &current = stack.top();
         DirEntry entry;
         EntryStat stat;
         while (current.folder.nextEntry(entry)) {
             if (!current.folder.statEntry(entry.name, stat, false))
                 continue; // vanished meanwhile
-            ++count.entries;
+            ++m_count.entries;
             if (stat.type == EntryType::Folder) {
-                ++count.folders;
-                if (insideSameMount(trashTop, stat)) // a mount point is counted, not entered
-                    current.level.subfolders.emplace_back(entry.name, entry.nameLength);
+                ++m_count.folders;
+                if (insideSameMount(m_trashTop, stat)) // a mount point is counted, not entered
+                    current.level.pending.add(entry.name, entry.nameLength);
                 continue;
             }
-            count.bytes += stat.size;
+            m_count.bytes += stat.size;
         }
-    };
-    // Only the sizes count here: the path the stack keeps is not needed.
-    Stack stack(std::move(top), topStat, QByteArrayLiteral("/"), {});
-    read(stack.top());
-    while (!stack.empty()) {
-        Stack::Entry &current = stack.top();
-        Level &level = current.level;
-        if (level.next == level.subfolders.size()) {
-            if (!stack.pop())
-                stack.top().level.next = stack.top().level.subfolders.size();
-            continue;
-        }
-        const std::string &name = level.subfolders[level.next++];
-        Folder child = current.folder.openChild(name.c_str());
-        EntryStat self;
-        if (!child.statSelf(self) || !insideSameMount(trashTop, self))
-            continue;
-        stack.push(std::move(child), self, name.c_str(), {});
-        read(stack.top()); // `current` and `level` may be invalid from here on
-    }
-}
-
-// Progress by items done: the bytes so far, and the total they promise.
-class ItemProgress
-{
-public:
-    explicit ItemProgress(const WalkProgress &progress) : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress(0, 1);
     }
 
-    void update(std::size_t done, std::size_t count, std::uint64_t value)
+    Descent<State> visit(Stack &stack, const char *name)
     {
-        const int step = static_cast<int>(done * 1000 / count);
-        if (!m_progress || step <= m_lastStep)
-            return;
-        m_lastStep = step;
-        const double estimate = static_cast<double>(value) * static_cast<double>(count) / static_cast<double>(done);
-        const std::uint64_t maximum = estimate < 1.8e19 ? static_cast<std::uint64_t>(estimate) : value;
-        m_progress(value, std::max<std::uint64_t>({maximum, value, 1}));
+        Descent<State> child;
+        child.folder = openSubfolderForWalk(stack.top().folder, stack.path(), name,
+                                            stack.top().level.state.sharedSticky, m_trashTop, m_user, m_problems,
+                                            child.stat);
+        child.level.state.sharedSticky = child.stat.sharedSticky;
+        return child;
     }
 
-    void finish(std::uint64_t total)
-    {
-        if (m_progress)
-            m_progress(total, std::max<std::uint64_t>(total, 1));
-    }
+    void left(Stack &, WalkLevel<State> &, const std::string &) {}
 
 private:
-    const WalkProgress &m_progress;
-    int m_lastStep = 0;
+    const EntryStat &m_trashTop;
+    std::uint32_t m_user;
+    TreeCount &m_count;
+    WalkProblems &m_problems;
 };
 
 TrashInfo readInfo(const QByteArray &trashPath, const std::string &name)
@@ -154,7 +124,8 @@ Listing listTrashFolder(Folder trash, const QByteArray &trashPath, const WalkPro
     if (!top.endsWith('/'))
         top += '/';
     ListingBuilder builder(top);
-    ItemProgress reporter(progress);
+    WalkProgressReporter reporter(progress);
+    reporter.start();
     Folder files = trash.isOpen() ? trash.openChild("files") : Folder();
     EntryStat filesStat;
     EntryStat trashStat;
@@ -163,6 +134,7 @@ Listing listTrashFolder(Folder trash, const QByteArray &trashPath, const WalkPro
         return builder.take();
     }
     platform::allowManyOpenFolders();
+    const std::uint32_t user = platform::currentUserId();
 
     std::vector<std::string> names;
     DirEntry entry;
@@ -181,11 +153,15 @@ Listing listTrashFolder(Folder trash, const QByteArray &trashPath, const WalkPro
         if (stat.type == EntryType::Folder) {
             ++data.dirCount;
             TreeCount tree;
-            if (insideSameMount(trashStat, stat)) {
-                Folder item = files.openChild(name.c_str());
-                EntryStat itemStat;
-                if (item.statSelf(itemStat) && insideSameMount(trashStat, itemStat))
-                    countTree(std::move(item), itemStat, trashStat, tree);
+            const QByteArray filesPath = top + "files/";
+            EntryStat itemStat;
+            Folder item = openSubfolderForWalk(files, filesPath, name.c_str(), filesStat.sharedSticky, trashStat,
+                                               user, data.problems, itemStat);
+            if (item.isOpen()) {
+                TrashedFolderCount walker(trashStat, user, tree, data.problems);
+                walkTree(walker, std::move(item), itemStat, filesPath + name.c_str() + '/',
+                         {.state = {.sharedSticky = itemStat.sharedSticky}}, data.problems,
+                         QStringLiteral("moved while it was being read"));
             }
             data.fileCount += tree.entries;
             data.dirCount += tree.folders;
@@ -199,24 +175,24 @@ Listing listTrashFolder(Folder trash, const QByteArray &trashPath, const WalkPro
             shown = QByteArray::fromStdString(name);
         FileRow row;
         row.size = size;
-        row.created = toFileTime(stat.created);
-        row.accessed = toFileTime(stat.accessed);
-        row.modified = info.deletionDate != 0 ? info.deletionDate : toFileTime(stat.modified);
+        row.created = fileTimeOf(stat.created);
+        row.accessed = fileTimeOf(stat.accessed);
+        row.modified = info.deletionDate != 0 ? info.deletionDate : fileTimeOf(stat.modified);
         builder.addRow(filesId, name.data(), name.size(), row, shown);
-        reporter.update(i + 1, names.size(), data.total);
+        reporter.update(static_cast<double>(i + 1) / static_cast<double>(names.size()), data.total);
     }
     reporter.finish(data.total);
     return builder.take();
 }
 
-Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress)
+Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress, const ListingOptions &options)
 {
     // Opened as every walk opens a group folder: a refused one is listed
     // (as nothing, with the refusal) by the folder walk.
     GroupFolder group = openGroupFolder(searchPath);
     if (group.isOpen() && isTrashFolder(group.folder))
         return listTrashFolder(std::move(group.folder), group.path, progress);
-    return listFolder(searchPath, progress);
+    return listFolder(searchPath, progress, options);
 }
 
 } // namespace sweepora

@@ -35,7 +35,9 @@ Listing listTrash(const QByteArray &trashPath, const WalkProgress &progress = {}
 Listing listTrashFolder(platform::Folder trash, const QByteArray &trashPath, const WalkProgress &progress = {});
 
 // The listing a click on a group shows: listTrash for a trash, listFolder
-// for any other folder.
-Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress = {});
+// for any other folder, marking the rows the group's rules would leave
+// (in a trash, whose rows are whole items, the rules mark nothing).
+Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress = {},
+                        const ListingOptions &options = {});
 
 } // namespace sweepora

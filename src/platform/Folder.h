@@ -40,6 +40,7 @@ struct EntryStat
     Timestamp created;        // birth time where the file system keeps one, else the change time
     Timestamp accessed;
     Timestamp modified;
+    Timestamp changed;        // the inode's change time (content, name, owner or mode)
 };
 
 // One entry as the folder's listing gives it. `name` stays valid until the

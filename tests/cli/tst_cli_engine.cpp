@@ -223,6 +223,85 @@ private slots:
         QVERIFY(!readFile(reportPath()).contains("earlier"));
     }
 
+    // A plan saved by a dry run is carried out exactly: what appeared since
+    // is left and said.
+    void cleanCarriesOutASavedPlan()
+    {
+        const QString root = env->makeDir(QStringLiteral("g"));
+        buildTree(root, {"a=3", "sub/b=4"});
+        writeFile(env->groupFile(), groupLine("G", root + u'/', "k"));
+        const QString plan = env->root() + QStringLiteral("/plan");
+        const CliResult dry = runCli({QStringLiteral("clean"), QStringLiteral("--dry-run"), QStringLiteral("k"),
+                                      QStringLiteral("--save-plan"), plan});
+        QCOMPARE(dry.exitCode, 0);
+        QVERIFY(dry.out.contains("Would delete\tk\t2 files\t7 bytes\n"));
+
+        buildTree(root, {"later=5"});
+        const CliResult run = runCli({QStringLiteral("clean"), QStringLiteral("--yes"), QStringLiteral("--plan"), plan});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(remaining(root), QStringList{"later"});
+        QVERIFY2(run.out.contains("Left\t" + QFile::encodeName(root) + "/later\tchanged since the question\n"),
+                 run.out.constData());
+        QVERIFY(run.out.contains("Changed since the question\tk\t1\n"));
+        QCOMPARE(readFile(reportPath()).count('\n'), 2);
+    }
+
+    // A plan that cannot be carried out as made is refused; nothing goes.
+    void cleanRefusesPlans_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no plan") << QByteArray("not a plan\n") << "is not a cleaning plan";
+        QTest::newRow("damaged") << QByteArray("flip") << "is a damaged cleaning plan";
+        QTest::newRow("another user's") << QByteArray("chown") << "is another user's cleaning plan";
+        QTest::newRow("missing") << QByteArray("remove") << "cannot be read";
+    }
+
+    void cleanRefusesPlans()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        if (content == "chown" && !runningAsRoot())
+            QSKIP("giving the plan to another user needs root");
+        const QString root = env->makeDir(QStringLiteral("g"));
+        buildTree(root, {"a=3"});
+        writeFile(env->groupFile(), groupLine("G", root + u'/', "k"));
+        const QString plan = env->root() + QStringLiteral("/plan");
+        QCOMPARE(runCli({QStringLiteral("clean"), QStringLiteral("--dry-run"), QStringLiteral("k"),
+                         QStringLiteral("--save-plan"), plan})
+                     .exitCode,
+                 0);
+        QByteArray bytes = readFile(plan);
+        if (content == "flip")
+            bytes[bytes.size() - 40] = char(bytes[bytes.size() - 40] ^ 0x10);
+        else if (content == "chown")
+            QVERIFY(changeOwner(plan, otherUser, otherUser));
+        else if (content == "remove")
+            QVERIFY(QFile::remove(plan));
+        else
+            bytes = content;
+        if (content == "flip" || content.startsWith("not"))
+            QVERIFY(writeFile(plan, bytes));
+        const CliResult run = runCli({QStringLiteral("clean"), QStringLiteral("--plan"), plan, QStringLiteral("--yes")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(why.toUtf8()), run.err.constData());
+        QCOMPARE(remaining(root), QStringList{"a"});
+    }
+
+    void cleanPlanOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("plan with keys") << QStringList{"clean", "--plan", "p", "k", "--yes"};
+        QTest::newRow("plan without a file") << QStringList{"clean", "--yes", "--plan"};
+        QTest::newRow("save without a dry run") << QStringList{"clean", "k", "--save-plan", "p"};
+    }
+
+    void cleanPlanOptions()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(runCli(args).exitCode, 2);
+    }
+
     // The minimum age of the shared temporary folders is read from the
     // settings file the user edits.
     void cleanObeysTheSharedMinimumAgeSetting_data()

@@ -256,13 +256,17 @@ private slots:
     void clean_data()
     {
         QTest::addColumn<bool>("dryRun");
-        QTest::newRow("dry run") << true;
-        QTest::newRow("run") << false;
+        QTest::addColumn<bool>("withPlan");
+        QTest::newRow("dry run") << true << false;
+        QTest::newRow("dry run saving a plan") << true << true;
+        QTest::newRow("run") << false << false;
+        QTest::newRow("run of a plan") << false << true;
     }
 
     void clean()
     {
         QFETCH(bool, dryRun);
+        QFETCH(bool, withPlan);
         QList<QFile *> held;
         QByteArray table;
         for (const char *key : {"T", "J"}) {
@@ -275,9 +279,30 @@ private slots:
             table += groupLine(QStringLiteral("G"), root, QLatin1String(key));
         }
         writeFile(env->groupFile(), table);
+        // The plan of each copy, saved by a dry run in text.
+        const auto planOf = [&](const char *key) { return env->root() + QStringLiteral("/plan-") + QLatin1String(key); };
+        QStringList textArgs{QStringLiteral("clean"), QStringLiteral("T")};
+        QStringList jsonArgs{QStringLiteral("clean"), QStringLiteral("--json"), QStringLiteral("J")};
+        if (withPlan && !dryRun) {
+            for (const char *key : {"T", "J"}) {
+                QCOMPARE(runCli({QStringLiteral("clean"), QLatin1String(key), QStringLiteral("--dry-run"), QStringLiteral("--save-plan"),
+                                 planOf(key)}).exitCode, 0);
+            }
+            // What changed since the plan is left and told.
+            for (const char *key : {"T", "J"})
+                QVERIFY(writeFile(env->root() + u'/' + QLatin1String(key) + QStringLiteral("/plain"), "changed since"));
+            textArgs = QStringList{QStringLiteral("clean"), QStringLiteral("--plan"), planOf("T")};
+            jsonArgs = QStringList{QStringLiteral("clean"), QStringLiteral("--plan"), planOf("J"), QStringLiteral("--json")};
+        }
         const QStringList how = dryRun ? QStringList{QStringLiteral("--dry-run")} : QStringList{QStringLiteral("--yes")};
-        const CliResult plain = runCli(QStringList{QStringLiteral("clean"), QStringLiteral("T")} + how);
-        const CliResult json = runCli(QStringList{QStringLiteral("clean"), QStringLiteral("--json"), QStringLiteral("J")} + how);
+        textArgs += how;
+        jsonArgs += how;
+        if (withPlan && dryRun) {
+            textArgs += QStringList{QStringLiteral("--save-plan"), planOf("T")};
+            jsonArgs += QStringList{QStringLiteral("--save-plan"), planOf("J")};
+        }
+        const CliResult plain = runCli(textArgs);
+        const CliResult json = runCli(jsonArgs);
         qDeleteAll(held);
         QCOMPARE(json.exitCode, plain.exitCode);
         QCOMPARE(plain.exitCode, 0);
@@ -292,11 +317,14 @@ private slots:
         for (QStringList record : records) {
             for (QString &field : record)
                 field.replace(textRoot, jsonRoot);
-            if (record.first() == QLatin1String("Would delete") || record.first() == QLatin1String("In use"))
+            if (record.first() == QLatin1String("Would delete") || record.first() == QLatin1String("In use")
+                || record.first() == QLatin1String("Changed since the question"))
                 record[1] = QStringLiteral("J");
             fromText.append(record.join(u'|'));
         }
         QStringList fromJson;
+        QStringList groupCounts; // the text prints them before the in-use lines
+        qsizetype afterWalk = -1; // where the text says "Operation Complete"
         qint64 files = 0;
         qint64 bytes = 0;
         for (const QJsonObject &object : objects) {
@@ -307,10 +335,14 @@ private slots:
                 const QString path = reportForm(text(object, "path"));
                 fromJson.append(path + QString(14 - path.size() % 14, u' ') + QString::number(number(object, "size"))
                                 + QStringLiteral(" Bytes"));
-            } else if (type == QLatin1String("leave")) {
-                fromJson.append(QStringList{QStringLiteral("Would leave"), text(object, "path"), text(object, "reason")}.join(u'|'));
+            } else if (type == QLatin1String("leave") || type == QLatin1String("left")) {
+                fromJson.append(QStringList{type == QLatin1String("leave") ? QStringLiteral("Would leave") : QStringLiteral("Left"),
+                                            text(object, "path"), text(object, "reason")}
+                                    .join(u'|'));
             } else if (type == QLatin1String("group")) {
                 QCOMPARE(text(object, "key"), QStringLiteral("J"));
+                if (afterWalk < 0)
+                    afterWalk = fromJson.size();
                 files += number(object, "files");
                 bytes += number(object, "bytes");
                 if (dryRun)
@@ -318,7 +350,13 @@ private slots:
                                                 QString::number(number(object, "files")) + QStringLiteral(" files"),
                                                 QString::number(number(object, "bytes")) + QStringLiteral(" bytes")}
                                         .join(u'|'));
+                if (number(object, "changedSinceQuestion") > 0)
+                    groupCounts.append(QStringList{QStringLiteral("Changed since the question"), QStringLiteral("J"),
+                                                   QString::number(number(object, "changedSinceQuestion"))}
+                                           .join(u'|'));
             } else if (type == QLatin1String("in-use")) {
+                fromJson += groupCounts;
+                groupCounts.clear();
                 fromJson.append(QStringList{QStringLiteral("In use"), text(object, "key"),
                                             strings(object.value(QLatin1String("programs"))).join(QStringLiteral(", "))}
                                     .join(u'|'));
@@ -328,16 +366,20 @@ private slots:
                 QCOMPARE(number(object, "bytes"), bytes);
                 QCOMPARE(strings(object.value(QLatin1String("problems"))), stderrLines(plain.err));
                 if (!dryRun) {
-                    fromJson.prepend(QStringList{text(object, "report")}.join(u'|'));
-                    fromJson.prepend(text(object, "status"));
+                    fromJson.insert(afterWalk, text(object, "report"));
+                    fromJson.insert(afterWalk, text(object, "status"));
                 }
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown type ") + type));
             }
         }
         QCOMPARE(fromJson, fromText);
+        if (withPlan && !dryRun)
+            QVERIFY(fromText.join(u'\n').contains(QLatin1String("Changed since the question|J|1")));
+        if (withPlan && dryRun)
+            QCOMPARE(text(objects.last(), "plan"), planOf("J"));
         QVERIFY(fromText.join(u'\n').contains(QLatin1String("In use|J|")));
-        QVERIFY(bytes >= 50);
+        QVERIFY(bytes >= 40); // the odd tree less what changed since a plan
         if (dryRun)
             QVERIFY(fromText.join(u'\n').contains(QLatin1String("Would leave|")));
     }

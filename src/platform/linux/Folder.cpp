@@ -68,7 +68,8 @@ bool statxAt(int dirFd, const char *name, int flags, EntryStat &stat, bool wantT
     if (wantTimes) {
         stat.accessed = toTimestamp(sx.stx_atime);
         stat.modified = toTimestamp(sx.stx_mtime);
-        stat.created = (sx.stx_mask & STATX_BTIME) ? toTimestamp(sx.stx_btime) : toTimestamp(sx.stx_ctime);
+        stat.changed = toTimestamp(sx.stx_ctime);
+        stat.created = (sx.stx_mask & STATX_BTIME) ? toTimestamp(sx.stx_btime) : stat.changed;
     }
     return true;
 }

@@ -80,6 +80,7 @@ void frmMain::runCleaning(bool selectedOnly)
         }
         targets.append({key, path});
     }
+    targets = withStoredRules(targets);
 
     // The question shows what the run would delete, found by the same walk.
     CleanOptions options;
