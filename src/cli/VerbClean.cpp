@@ -3,6 +3,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/ProgressLine.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
 #include "engine/CleanPlan.h"
@@ -268,7 +269,14 @@ int runClean(const QStringList &args)
     // The run goes on without a report that cannot be written, and says so.
     QString reportProblem;
     emptyReport(&reportProblem);
-    const CleanResult result = runCleaning(targets, {}, options);
+    CleanResult result;
+    {
+        ProgressLine progress;
+        options.deleted = [&](std::uint64_t files, std::uint64_t bytes, const QByteArray &folder) {
+            progress.update(files, bytes, folder);
+        };
+        result = runCleaning(targets, {}, options);
+    }
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
     Problems problems;

@@ -102,6 +102,9 @@ struct CleanOptions
     // Told about what a dry run would leave; in a run from a plan also about
     // what it left because it changed since the plan was made.
     std::function<void(const QByteArray &path, const QString &why)> wouldLeave;
+    // Told after each file the run deleted (not in a dry run): the files
+    // and bytes deleted so far and the folder the file was in.
+    std::function<void(std::uint64_t files, std::uint64_t bytes, const QByteArray &folder)> deleted;
     // Asked once an entry: true stops the run after the entry in hand.
     std::function<bool()> stopRequested;
     // A dry run records into `recordPlan` what it would remove; a run with

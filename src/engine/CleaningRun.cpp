@@ -66,6 +66,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
     m_openFiles = platform::OpenFiles::gather();
     m_youngFolders.clear();
     m_stopped = false;
+    m_deletedFiles = 0;
+    m_deletedBytes = 0;
 
     // Each group folder is opened once, by the path the table gives, and
     // both passes work on that same folder even if the path is changed
@@ -452,8 +454,13 @@ void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folder
     if (m_options.dryRun) {
         if (m_options.wouldDelete)
             m_options.wouldDelete(folderPath + name, entry.size);
-    } else if (m_report.add(folderPath + name, entry.size)) {
-        ++m_result.filesReported;
+    } else {
+        if (m_report.add(folderPath + name, entry.size))
+            ++m_result.filesReported;
+        m_deletedFiles += 1;
+        m_deletedBytes += entry.size;
+        if (m_options.deleted)
+            m_options.deleted(m_deletedFiles, m_deletedBytes, folderPath);
     }
 }
 

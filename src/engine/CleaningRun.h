@@ -165,6 +165,8 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_youngFolders; // seen by the file pass
     CleanResult m_result;
     bool m_stopped = false;
+    std::uint64_t m_deletedFiles = 0;
+    std::uint64_t m_deletedBytes = 0;
 };
 
 } // namespace sweepora

@@ -13,6 +13,9 @@ std::uint32_t currentUserId();
 // Whether standard input is a terminal that a question can be asked on.
 bool standardInputIsTerminal();
 
+// True when standard error is a terminal.
+bool standardErrorIsTerminal();
+
 // Lets the process hold as many open folders as the system allows (a walk
 // keeps one open per level of the tree). Safe to call any number of times
 // from any thread; only the first call acts.
