@@ -18,7 +18,7 @@ packages=(
   xvfb xauth xdotool trayer openbox x11-utils dbus dbus-x11
   at-spi2-core python3-pyatspi qt6-wayland weston
   desktop-file-utils appstream file
-  libglib2.0-bin
+  libglib2.0-bin systemd
   clang libclang-rt-14-dev llvm
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -2,6 +2,7 @@
 #include "cli/Verbs.h"
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "cli/ProgressLine.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
@@ -63,20 +64,79 @@ void writeLine(const QByteArray &line)
 // Tells what the groups' rules left and what changed since the plan, which
 // groups running programs use, and which were not cleaned and why; Refused
 // when any group was refused or not walked whole, or the run was stopped.
-int reportOutcome(const CleanResult &result)
+int reportOutcome(const CleanResult &result, Problems &problems)
 {
     for (const GroupTotals &totals : result.totals) {
+        if (jsonOutput())
+            continue; // in the group records
         if (totals.leftByRules > 0)
             printRecord({QStringLiteral("Left by rules"), totals.key, QString::number(totals.leftByRules)});
         if (totals.changedSinceQuestion > 0)
             printRecord({QStringLiteral("Changed since the question"), totals.key,
                          QString::number(totals.changedSinceQuestion)});
     }
-    for (const GroupInUse &group : result.inUse)
-        printRecord({QStringLiteral("In use"), group.key, group.programs.join(QStringLiteral(", "))});
+    for (const GroupInUse &group : result.inUse) {
+        if (jsonOutput())
+            printJson({{"type", "in-use"}, {"key", jsonField(group.key)},
+                       {"programs", QJsonArray::fromStringList(group.programs)}});
+        else
+            printRecord({QStringLiteral("In use"), group.key, group.programs.join(QStringLiteral(", "))});
+    }
     for (const GroupProblem &problem : result.problems)
-        printError(QStringLiteral("Not cleaned whole: ") + groupRefusalText(problem.key, problem.reason));
+        problems.add(QStringLiteral("Not cleaned whole: ") + groupRefusalText(problem.key, problem.reason));
     return result.complete() ? Success : Refused;
+}
+
+// Each group's totals, where a dry run prints its "Would delete" lines;
+// with --json also what the rules left and what changed since the plan.
+void printGroupTotals(const CleanResult &result, bool dryRun)
+{
+    for (const GroupTotals &totals : result.totals) {
+        if (jsonOutput())
+            printJson({{"type", "group"}, {"key", jsonField(totals.key)}, {"files", jsonBytes(totals.files)},
+                       {"bytes", jsonBytes(totals.bytes)}, {"leftByRules", jsonBytes(totals.leftByRules)},
+                       {"changedSinceQuestion", jsonBytes(totals.changedSinceQuestion)}});
+        else if (dryRun)
+            printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
+                         QString::number(totals.bytes) + QStringLiteral(" bytes")});
+    }
+}
+
+// With --json: the last object with the run's totals, `extra` and the
+// problems.
+void printTotalsJson(const CleanResult &result, bool dryRun, const Problems &problems, QJsonObject extra = {})
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    for (const GroupTotals &totals : result.totals) {
+        files += totals.files;
+        bytes += totals.bytes;
+    }
+    extra.insert("type", "totals");
+    extra.insert("dryRun", dryRun);
+    extra.insert("files", jsonBytes(files));
+    extra.insert("bytes", jsonBytes(bytes));
+    extra.insert("problems", problems.json());
+    printJson(extra);
+}
+
+// A refusal before the run: with --json, the last object holds it.
+int refuse(const QString &message)
+{
+    printError(message);
+    if (jsonOutput())
+        printJson({{"type", "totals"}, {"files", 0}, {"bytes", 0}, {"problems", QJsonArray{message}}});
+    return Refused;
+}
+
+// A path the run or dry run leaves: the text's `label` line, or a JSON
+// object of `type`.
+void printLeft(const char *label, const char *type, const QByteArray &path, const QString &why)
+{
+    if (jsonOutput())
+        printJson({{"type", QLatin1String(type)}, {"path", jsonText(path)}, {"reason", jsonField(why)}});
+    else
+        writeLine(QByteArray(label) + '\t' + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n');
 }
 
 } // namespace
@@ -121,27 +181,21 @@ int runClean(const QStringList &args)
     if (!planFile.isEmpty()) {
         QString why;
         plan = CleanPlan::load(planFile, &why);
-        if (!plan) {
-            printError(why);
-            return Refused;
-        }
+        if (!plan)
+            return refuse(why);
         targets = plan->targets();
     } else {
         // The groups as the tree shows them: one per key, in table order.
         const GroupParse load = LoadGroups();
-        if (load.error && load.error.number != GroupFileError::InputPastEnd) {
-            printError(load.error.text());
-            return Refused;
-        }
+        if (load.error && load.error.number != GroupFileError::InputPastEnd)
+            return refuse(load.error.text());
         const GroupList groups = mergeDuplicateKeys(load.complete);
         for (const QString &key : keys) {
             const bool known = std::any_of(groups.cbegin(), groups.cend(), [&](const Group &g) {
                 return g.key == key && !g.path.isEmpty();
             });
-            if (!known) {
-                printError(QStringLiteral("No group has the key ") + key);
-                return Refused;
-            }
+            if (!known)
+                return refuse(QStringLiteral("No group has the key ") + key);
         }
         for (const Group &group : groups) {
             if (!group.path.isEmpty() && (all || keys.contains(group.key)))
@@ -157,36 +211,39 @@ int runClean(const QStringList &args)
         // and the report stays as it is.
         options.dryRun = true;
         options.wouldDelete = [](const QByteArray &path, std::uint64_t size) {
+            if (jsonOutput()) {
+                printJson({{"type", "delete"}, {"path", jsonText(path)}, {"size", jsonBytes(size)}});
+                return;
+            }
             QByteArray line = reportLine(path, size);
             line.chop(2); // the report's CR LF
             line += '\n';
             writeLine(line);
         };
         options.wouldLeave = [](const QByteArray &path, const QString &why) {
-            writeLine("Would leave\t" + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n');
+            printLeft("Would leave", "leave", path, why);
         };
         CleanPlan recorded;
         if (!savePlan.isEmpty())
             options.recordPlan = &recorded;
         const CleanResult result = runCleaning(targets, {}, options);
-        for (const GroupTotals &totals : result.totals) {
-            printRecord({QStringLiteral("Would delete"), totals.key, QString::number(totals.files) + QStringLiteral(" files"),
-                         QString::number(totals.bytes) + QStringLiteral(" bytes")});
-        }
+        printGroupTotals(result, true);
+        Problems problems;
+        int outcome = reportOutcome(result, problems);
         QString why;
         if (!savePlan.isEmpty() && !recorded.save(savePlan, &why)) {
-            reportOutcome(result);
-            printError(why);
-            return Refused;
+            problems.add(why);
+            outcome = Refused;
         }
-        return reportOutcome(result);
+        if (jsonOutput())
+            printTotalsJson(result, true, problems,
+                            savePlan.isEmpty() ? QJsonObject{} : QJsonObject{{"plan", jsonField(savePlan)}});
+        return outcome;
     }
 
     if (!yes) {
-        if (!platform::standardInputIsTerminal()) {
-            printError(QStringLiteral("sweepora-cli: 'clean' asks before deleting; without a terminal, give --yes"));
-            return Refused;
-        }
+        if (!platform::standardInputIsTerminal())
+            return refuse(QStringLiteral("sweepora-cli: 'clean' asks before deleting; without a terminal, give --yes"));
         // The question shows what a dry run found, and the run then deletes
         // exactly that: nothing that appears or changes while it is open.
         CleanResult shown;
@@ -206,7 +263,7 @@ int runClean(const QStringList &args)
     if (plan) {
         options.plan = &*plan;
         options.wouldLeave = [](const QByteArray &path, const QString &why) {
-            writeLine("Left\t" + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n');
+            printLeft("Left", "left", path, why);
         };
     }
     // The run goes on without a report that cannot be written, and says so.
@@ -222,12 +279,21 @@ int runClean(const QStringList &args)
     }
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
-    printLine(QStringLiteral("Operation Complete"));
-    if (reportProblem.isEmpty())
-        printRecord({reportPath()});
-    else
-        printError(reportProblem);
-    const int outcome = reportOutcome(result);
+    Problems problems;
+    if (!jsonOutput()) {
+        printLine(QStringLiteral("Operation Complete"));
+        if (reportProblem.isEmpty())
+            printRecord({reportPath()});
+    }
+    if (!reportProblem.isEmpty())
+        problems.add(reportProblem);
+    printGroupTotals(result, false);
+    const int outcome = reportOutcome(result, problems);
+    if (jsonOutput()) {
+        printTotalsJson(result, false, problems,
+                        {{"status", QStringLiteral("Operation Complete")},
+                         {"report", reportProblem.isEmpty() ? QJsonValue(jsonField(reportPath())) : QJsonValue()}});
+    }
     return reportProblem.isEmpty() ? outcome : Refused;
 }
 

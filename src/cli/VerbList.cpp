@@ -2,6 +2,7 @@
 #include "cli/Verbs.h"
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "core/GroupTable.h"
 #include "core/Helpers.h"
 #include "engine/GroupFolder.h"
@@ -64,6 +65,46 @@ void flush(QByteArray &out)
     out.clear();
 }
 
+// A refusal before any row: with --json, the last object holds it.
+int refuse(const QString &message)
+{
+    printError(message);
+    if (jsonOutput())
+        printJson({{"type", "totals"}, {"files", 0}, {"bytes", 0}, {"problems", QJsonArray{message}}});
+    return Refused;
+}
+
+// The listing as JSON Lines: a "file" object a row with the columns of the
+// text and their raw numbers, then the totals with the two status texts.
+int printListingJson(const QString &key, const QString &path, const Listing &listing)
+{
+    for (qsizetype row = 0; row < listing.size(); ++row) {
+        printJson({{"type", "file"},
+                   {"file", jsonText(listing.displayNameBytes(row))},
+                   {"size", jsonBytes(listing.fileSize(row))},
+                   {"created", unixSeconds(listing.created(row))},
+                   {"createdText", FileTimeText(listing.created(row))},
+                   {"accessed", unixSeconds(listing.accessed(row))},
+                   {"accessedText", FileTimeText(listing.accessed(row))},
+                   {"modified", unixSeconds(listing.modified(row))},
+                   {"modifiedText", FileTimeText(listing.modified(row))},
+                   {"path", jsonText(listing.fullPath(row))}});
+    }
+    QJsonArray problems;
+    if (!listing.problems().empty()) {
+        problems.append(groupRefusalText(key, listing.problems().summary()));
+        printError(problems.first().toString());
+    }
+    printJson({{"type", "totals"},
+               {"files", jsonBytes(listing.fileCount())},
+               {"folders", jsonBytes(listing.dirCount())},
+               {"bytes", jsonBytes(listing.total())},
+               {"filesText", jsonField(listing.filesTotalText())},
+               {"spaceText", jsonField(listing.filesTotalSpaceText(path))},
+               {"problems", problems}});
+    return problems.isEmpty() ? Success : Refused;
+}
+
 } // namespace
 
 int runList(const QStringList &args)
@@ -75,25 +116,21 @@ int runList(const QStringList &args)
     // key; a missing table holds no groups, and a cut one its complete lines.
     const GroupParse load = LoadGroups();
     if (load.error && load.error.number != GroupFileError::FileNotFound
-        && load.error.number != GroupFileError::InputPastEnd) {
-        printError(load.error.text());
-        return Refused;
-    }
+        && load.error.number != GroupFileError::InputPastEnd)
+        return refuse(load.error.text());
     std::optional<QString> path;
     for (const Group &group : load.complete) {
         if (group.key == key)
             path = group.path; // the last line with the key wins
     }
-    if (!path || path->isEmpty()) {
-        printError(QStringLiteral("No group has the key ") + key);
-        return Refused;
-    }
+    if (!path || path->isEmpty())
+        return refuse(QStringLiteral("No group has the key ") + key);
 
     const Listing listing = listGroupFolder(*path);
-    if (!listing.refusal().isEmpty()) {
-        printError(groupRefusalText(key, listing.refusal()));
-        return Refused;
-    }
+    if (!listing.refusal().isEmpty())
+        return refuse(groupRefusalText(key, listing.refusal()));
+    if (jsonOutput())
+        return printListingJson(key, *path, listing);
     QByteArray out;
     out.reserve(1 << 17);
     std::uint32_t folder = 0;

@@ -2,6 +2,7 @@
 #include "cli/Verbs.h"
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "space/DriveFigures.h"
 
 namespace sweepora::cli {
@@ -14,21 +15,42 @@ int runSpace(const QStringList &args)
     const DriveFigures figures = computeDriveFigures();
     const DriveSpace &drive = figures.drive;
     const std::uint64_t base = drive.shareBase();
-    printRecord({QStringLiteral("Total Space = ") + sizeText(drive.total)});
-    printRecord({QStringLiteral("Used Space = ") + sizeText(drive.used), shareText(drive.used, base)});
-    printRecord({QStringLiteral("Wasted Space = ") + sizeText(figures.wasted), shareText(figures.wasted, base)});
-    printRecord({QStringLiteral("Free Space = ") + sizeText(drive.free), shareText(drive.free, base)});
+    // One record a figure; the total has no share.
+    const auto figure = [&](const char *name, std::optional<std::uint64_t> bytes, bool share) {
+        const QString text = QLatin1String(name) + QStringLiteral(" = ") + sizeText(bytes);
+        if (!jsonOutput()) {
+            printRecord(share ? QStringList{text, shareText(bytes, base)} : QStringList{text});
+            return;
+        }
+        QJsonObject record{{"type", "figure"}, {"figure", QLatin1String(name)},
+                           {"bytes", bytes ? QJsonValue(jsonBytes(*bytes)) : QJsonValue()}, {"text", text}};
+        if (share) {
+            record.insert("share", bytes && base ? QJsonValue(100.0 * double(*bytes) / double(base)) : QJsonValue());
+            record.insert("shareText", shareText(bytes, base));
+        }
+        printJson(record);
+    };
+    figure("Total Space", drive.total, false);
+    figure("Used Space", drive.used, true);
+    figure("Wasted Space", figures.wasted, true);
+    figure("Free Space", drive.free, true);
 
-    int status = Success;
-    if (!figures.wasted) {
-        printError(figures.tableError.text());
-        status = Refused;
+    Problems problems;
+    if (!figures.wasted)
+        problems.add(figures.tableError.text());
+    if (drive.total == 0)
+        problems.add(QStringLiteral("sweepora-cli: cannot read the size of %1").arg(QLatin1String(kDrivePath)));
+    if (jsonOutput()) {
+        printJson({{"type", "totals"},
+                   {"drive", QLatin1String(kDrivePath)},
+                   {"total", jsonBytes(drive.total)},
+                   {"used", jsonBytes(drive.used)},
+                   {"wasted", figures.wasted ? QJsonValue(jsonBytes(*figures.wasted)) : QJsonValue()},
+                   {"free", jsonBytes(drive.free)},
+                   {"shareBase", jsonBytes(base)},
+                   {"problems", problems.json()}});
     }
-    if (drive.total == 0) {
-        printError(QStringLiteral("sweepora-cli: cannot read the size of %1").arg(QLatin1String(kDrivePath)));
-        status = Refused;
-    }
-    return status;
+    return problems.isEmpty() ? Success : Refused;
 }
 
 } // namespace sweepora::cli

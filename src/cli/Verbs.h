@@ -15,5 +15,6 @@ int runMonitor(const QStringList &args);
 int runStartup(const QStringList &args);
 int runLock(const QStringList &args);
 int runUnlock(const QStringList &args);
+int runSchedule(const QStringList &args);
 
 } // namespace sweepora::cli

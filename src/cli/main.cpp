@@ -2,6 +2,7 @@
 // sweepora-cli: the scriptable front end over Sweepora's engine.
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "cli/Verbs.h"
 #include "core/Helpers.h"
 
@@ -26,6 +27,7 @@ const Verb verbs[] = {
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
     {"lock", "FILE", "lock FILE with the password on the first line of input", runLock},
     {"unlock", "FILE", "unlock FILE with the password on the first line of input", runUnlock},
+    {"schedule", "daily|weekly|monthly [KEY...] | off | status", "clean on a schedule (systemd user timer)", runSchedule},
 };
 
 void printHelp()
@@ -42,7 +44,9 @@ void printHelp()
     text += QStringLiteral(
         "\nOptions:\n"
         "  --help                      show this text\n"
-        "  --version                   show the version\n\n"
+        "  --version                   show the version\n"
+        "  --json                      (groups, list, monitor, space, clean) print JSON Lines:\n"
+        "                              one object a record, then one with the totals\n\n"
         "Exit status: 0 on success, 1 when the program refuses or fails, 2 on a usage error.\n");
     std::fputs(text.toUtf8().constData(), stdout);
 }
@@ -74,6 +78,17 @@ int main(int argc, char *argv[])
     for (const Verb &verb : verbs) {
         if (first != QLatin1String(verb.name))
             continue;
+        // --json, anywhere among the arguments of a verb that prints records.
+        if (verb.run == runGroups || verb.run == runList || verb.run == runMonitor || verb.run == runSpace
+            || verb.run == runClean) {
+            for (qsizetype i = args.size() - 1; i >= 0; --i) {
+                if (args.at(i) == QLatin1String("--json")) {
+                    args.removeAt(i);
+                    verbArgumentBytes().removeAt(i);
+                    setJsonOutput(true);
+                }
+            }
+        }
         // The verbs that read the group table need the configuration folder;
         // without one there is no table to read, and no path at the root
         // stands in for it.
