@@ -184,9 +184,9 @@ inline QStringList lowContrastTexts(QWidget *window, double minimum = minimumTex
 {
     QStringList low;
     const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const auto check = [&](const QString &what, const QImage &hidden, const QRect &area) {
+    const auto check = [&](const QString &what, const QImage &hidden, const QRect &area, double wanted) {
         const std::optional<double> contrast = textContrast(shown, hidden, area);
-        if (contrast && *contrast < minimum)
+        if (contrast && *contrast < wanted)
             low << QStringLiteral("%1: %2").arg(what).arg(*contrast, 0, 'f', 2);
     };
     const auto widgets = window->findChildren<QWidget *>();
@@ -227,10 +227,17 @@ inline QStringList lowContrastTexts(QWidget *window, double minimum = minimumTex
             view->setPalette(saved);
             for (const auto &[index, foreground] : foregrounds)
                 model->setData(index, foreground, Qt::ForegroundRole);
+            // A selected row is drawn in the scheme's own selection colours,
+            // which may themselves stand under the minimum (white on
+            // Fusion's light blue): it is held to what they give.
+            const QPalette colours = view->palette();
+            const double selection = std::min(minimum, contrastRatio(colours.color(QPalette::Active, QPalette::HighlightedText),
+                                                                     colours.color(QPalette::Active, QPalette::Highlight)));
             for (const QModelIndex &index : cells) {
                 const QRect cell = view->visualRect(index) & visible;
+                const bool selected = view->selectionModel() && view->selectionModel()->isSelected(index);
                 check(QStringLiteral("%1 row %2 \"%3\"").arg(name).arg(index.row()).arg(index.data().toString()),
-                      hidden, rectIn(window, view->viewport(), cell));
+                      hidden, rectIn(window, view->viewport(), cell), selected ? 0.95 * selection : minimum);
             }
             continue;
         }
@@ -240,7 +247,7 @@ inline QStringList lowContrastTexts(QWidget *window, double minimum = minimumTex
         const QPalette saved = hideText(widget);
         const QImage hidden = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         widget->setPalette(saved);
-        check(name, hidden, area);
+        check(name, hidden, area, minimum);
     }
     return low;
 }

@@ -17,6 +17,8 @@
 #include "ui/common/Icons.h"
 #include "ui/groups/frmPathAddPopUp.h"
 #include "ui/groups/frmPathMain.h"
+#include "ui/main/FileListModel.h"
+#include "ui/main/FileListView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/TreeBackground.h"
@@ -80,6 +82,17 @@ class TestPalettes : public QObject
         if (!QTest::qWaitFor([&] { return done; }, 20000))
             qWarning("no answer from the page");
         return result;
+    }
+
+    // The main window with the first group marked and listed, a file
+    // selected, and the status lines filled in.
+    static frmMain *listedMainWindow()
+    {
+        auto *window = new frmMain;
+        window->ensureLoaded();
+        window->FolderTree_NodeClick(window->folderTree()->topLevelItem(0));
+        window->fileList()->setCurrentIndex(window->fileListModel()->index(0, 0));
+        return window;
     }
 
     static std::unique_ptr<frmMain> openMainWindow()
@@ -205,6 +218,7 @@ private slots:
         QTest::addColumn<QByteArray>("loadSignal");
         const QList<std::tuple<const char *, WindowMaker, QByteArray>> windows = {
             {"main window", [] { return new frmMain; }, {}},
+            {"main window with a group listed", [] { return listedMainWindow(); }, {}},
             {"group list", [] { return new frmPathMain; }, {}},
             {"add group", [] { return new frmPathAddPopUp; }, {}},
             {"monitor", [] { return new frmMonitor; }, QByteArray(SIGNAL(loadFinished()))},
@@ -244,6 +258,36 @@ private slots:
         QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QStringLiteral("; "))));
         const QStringList pictures = hiddenPictures(window.get());
         QVERIFY2(pictures.isEmpty(), qPrintable(pictures.join(QStringLiteral("; "))));
+    }
+
+    // The guide's pictures of the main window in the three schemes, written
+    // to the folder SWEEPORA_SCREENSHOTS names (skipped without it).
+    void mainWindowScreenshots()
+    {
+        const QString folder = qEnvironmentVariable("SWEEPORA_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("SWEEPORA_SCREENSHOTS names no folder for the pictures");
+        writeFile(temp + QStringLiteral("/notes.txt"), "Shopping list\n- milk\n- bread\n");
+        writeFile(temp + QStringLiteral("/setup.log"), QByteArray(2048, 'x'));
+        const QList<std::pair<QString, QPalette>> schemes = namedPalettes();
+        for (const auto &[name, palette] : schemes) {
+            QApplication::setPalette(palette);
+            std::unique_ptr<frmMain> w(listedMainWindow());
+            w->resize(900, 680);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QSignalSpy loaded(w->previewPane()->page(), &QWebEnginePage::loadFinished);
+            int row = 0;
+            while (row < w->fileListModel()->rowCount()
+                   && w->fileListModel()->index(row, 0).data().toString() != QLatin1String("notes.txt"))
+                ++row;
+            w->fileList()->setCurrentIndex(w->fileListModel()->index(row, 0));
+            w->ListView1_Click();
+            QVERIFY(loaded.wait(30000));
+            QTest::qWait(500); // the page's first frame reaches the window
+            const QString file = QStringLiteral("%1/main-window-%2.png").arg(folder, QString(name).replace(u' ', u'-'));
+            QVERIFY(w->grab().save(file));
+        }
     }
 
     void previewFollowsPalette_data()
