@@ -3,7 +3,8 @@
 
 // The three colour schemes the windows are checked in: the style's own
 // light palette, a dark one with the colours GNOME's Adwaita dark gives
-// through Qt's GTK platform theme, and a high-contrast one (white on black,
+// through Qt's GTK platform theme (the one a user of GNOME in dark mode
+// meets), and a high-contrast one (white on black,
 // as the desktops' high-contrast themes have it).
 
 #include <QApplication>
@@ -44,11 +45,13 @@ inline QPalette schemePalette(const QColor &window, const QColor &windowText, co
     return palette;
 }
 
+// The colours Qt 6.4's GTK platform theme gives for Adwaita:dark
+// (QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark), as read from it.
 inline QPalette darkPalette()
 {
-    return schemePalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x2d, 0x2d, 0x2d),
-                         QColor(0xff, 0xff, 0xff), QColor(0x15, 0x53, 0x9e), QColor(0xff, 0xff, 0xff),
-                         QColor(0x8a, 0xb4, 0xf8), QColor(0x91, 0x91, 0x90));
+    return schemePalette(QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0), QColor(0x24, 0x24, 0x24),
+                         QColor(0xf0, 0xf0, 0xf0), QColor(0x30, 0x8c, 0xc6), QColor(0xf0, 0xf0, 0xf0),
+                         QColor(0x30, 0x8c, 0xc6), QColor(0x82, 0x82, 0x82));
 }
 
 inline QPalette highContrastPalette()
