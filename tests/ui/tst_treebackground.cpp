@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/TreeBackground.h"
 
+#include "ui/common/Contrast.h"
 #include "ui/common/Icons.h"
 
 #include <QPainter>
@@ -57,6 +58,52 @@ private slots:
         // Far right of each row holds no text: the tiles there do not move.
         for (int y : {50, 100, 150})
             QVERIFY(isMark(before, 150, y) && isMark(after, 150, y));
+    }
+
+    void tileFollowsPalette_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("asDrawn");
+        QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << true;
+        QTest::newRow("light, grey text") << QColor(Qt::white) << QColor(0x59, 0x59, 0x59) << true;
+        QTest::newRow("dark") << QColor(0x2d, 0x2d, 0x2d) << QColor(Qt::white) << false;
+        QTest::newRow("dark, grey text") << QColor(0x2d, 0x2d, 0x2d) << QColor(0x9a, 0x9a, 0x9a) << false;
+        QTest::newRow("high contrast") << QColor(Qt::black) << QColor(Qt::white) << false;
+        QTest::newRow("light text on a light base") << QColor(0xdd, 0xdd, 0xdd) << QColor(Qt::white) << false;
+    }
+
+    // The product's tile as drawn for a scheme: the picture itself where
+    // the text is readable on it; otherwise the base as its ground with the
+    // pattern still there, and the text readable on every pixel, unless the
+    // scheme's own text is unreadable on its base (then the plain base).
+    void tileFollowsPalette()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(bool, asDrawn);
+        const QPixmap picture = treeBackgroundTile();
+        const QImage tile = paletteTile(picture, base, text).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(tile.size(), picture.size());
+        if (asDrawn) {
+            QCOMPARE(tile, picture.toImage().convertToFormat(QImage::Format_RGB32));
+            return;
+        }
+        QSet<QRgb> colours;
+        double lowest = 21.0;
+        for (int y = 0; y < tile.height(); ++y) {
+            for (int x = 0; x < tile.width(); ++x) {
+                colours.insert(tile.pixel(x, y));
+                lowest = std::min(lowest, contrastRatio(tile.pixelColor(x, y), text));
+            }
+        }
+        QCOMPARE(tile.pixelColor(3, 3), base); // the ground
+        if (contrastRatio(base, text) < minimumTextContrast) {
+            QCOMPARE(colours.size(), 1);
+            return;
+        }
+        QVERIFY2(lowest >= minimumTextContrast, qPrintable(QString::number(lowest)));
+        QVERIFY(colours.size() > 1); // the pattern shows
     }
 
     void productTileIsUsed()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/LinkLabel.h"
 
+#include "ui/common/Contrast.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -17,7 +19,25 @@ LinkLabel::LinkLabel(const QString &text, const QUrl &tag, QWidget *parent)
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    setForegroundRole(QPalette::Link);
+    chooseColour();
+}
+
+void LinkLabel::chooseColour()
+{
+    const QPalette colours = palette();
+    const bool readable = contrastRatio(colours.color(QPalette::Active, QPalette::Link),
+                                        colours.color(QPalette::Active, QPalette::Window))
+        >= minimumTextContrast;
+    const QPalette::ColorRole role = readable ? QPalette::Link : QPalette::WindowText;
+    if (foregroundRole() != role)
+        setForegroundRole(role);
+}
+
+void LinkLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        chooseColour();
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)

@@ -8,7 +8,10 @@ namespace sweepora {
 
 // A label that stands for an address: drawn as a link, it emits clicked()
 // on a click with the left button, and on Enter or Space when it has the
-// keyboard focus. It opens nothing itself; its window decides.
+// keyboard focus. It opens nothing itself; its window decides. It is
+// drawn in the palette's link colour where that colour is readable on the
+// window's ground, else in the window's text colour (still underlined), and
+// chooses again when the palette changes.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -26,8 +29,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void chooseColour();
+
     QUrl m_tag;
     bool m_pressed = false;
 };

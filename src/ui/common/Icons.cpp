@@ -2,6 +2,7 @@
 #include "ui/common/Icons.h"
 
 #include "Resources.h"
+#include "ui/common/GroundIcon.h"
 
 #include <QStringList>
 
@@ -38,7 +39,7 @@ QString groupIconPath(int number)
 QIcon groupIcon(int number)
 {
     const QString path = groupIconPath(number);
-    return path.isEmpty() ? QIcon() : resourceIcon(path);
+    return path.isEmpty() ? QIcon() : outlinedOnDarkGround(resourceIcon(path));
 }
 
 QIcon toolbarIcon(const QString &key)
@@ -46,7 +47,7 @@ QIcon toolbarIcon(const QString &key)
     const QString name = key.toLower();
     if (!toolbarKeys().contains(name))
         return {};
-    return resourceIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(name));
+    return outlinedOnDarkGround(resourceIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(name)));
 }
 
 QIcon lockWindowIcon(const QString &key)
@@ -56,12 +57,12 @@ QIcon lockWindowIcon(const QString &key)
     const QString name = key.toLower();
     if (!keys.contains(name))
         return {};
-    return resourceIcon(QStringLiteral(":/icons/lock/%1.svg").arg(name));
+    return outlinedOnDarkGround(resourceIcon(QStringLiteral(":/icons/lock/%1.svg").arg(name)));
 }
 
 QIcon fileIcon()
 {
-    return resourceIcon(QStringLiteral(":/icons/file.svg"));
+    return outlinedOnDarkGround(resourceIcon(QStringLiteral(":/icons/file.svg")));
 }
 
 QIcon appIcon()

@@ -10,6 +10,9 @@ namespace sweepora {
 // The product's pictures, loaded from the compiled-in resources. Every
 // function registers the resources on first use, so callers need nothing
 // else. The icons are scalable: ask them for any size from 16 pixels up.
+// The group, toolbar, lock window and file pictures stay visible in a dark
+// scheme: any of them that would disappear on its dark ground is drawn
+// with a light outline (see outlinedOnDarkGround).
 
 // Group icons are numbered from 1 to groupIconCount, in the order the group
 // tree, the group list and the icon picker show them.
@@ -45,7 +48,8 @@ QIcon fileIcon();
 QIcon appIcon();
 
 // The 50 by 50 pixel tile drawn behind the group tree, meant to be repeated
-// (for example as a QBrush texture). Light enough for dark text over it.
+// (for example as a QBrush texture). Light enough for dark text over it;
+// for other schemes it is drawn again from the palette (paletteTile).
 QPixmap treeBackgroundTile();
 
 // Resource paths of the remaining pictures, for QSvgRenderer or QIcon.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/PreviewPane.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -8,6 +9,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace sweepora {
@@ -27,12 +30,55 @@ bool browserShowsDirectly(const QString &suffix)
     return direct.contains(suffix.toLower());
 }
 
+// A file's own page: a local file with one of the page endings.
+bool isFilePage(const QUrl &url)
+{
+    static const QStringList pages = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("shtm"),
+                                      QStringLiteral("shtml")};
+    return url.isLocalFile() && pages.contains(QFileInfo(url.toLocalFile()).suffix().toLower());
+}
+
+// The pane's own pages carry this mark, so that the palette's colours are
+// given to them and to plain text, and to nothing else.
+constexpr char ownPageMark[] = "<meta name=\"sweepora-own-page\">";
+
 QString escapedNote(const QString &fileName)
 {
-    return QStringLiteral("<html><body style=\"font-family: sans-serif; color: #555; margin: 2em\">"
-                          "<p>No preview for this kind of file:</p><p><b>%1</b></p></body></html>")
-        .arg(fileName.toHtmlEscaped());
+    return QStringLiteral("<html><head>%1</head><body style=\"font-family: sans-serif; margin: 2em\">"
+                          "<p>No preview for this kind of file:</p><p><b>%2</b></p></body></html>")
+        .arg(QLatin1String(ownPageMark), fileName.toHtmlEscaped());
 }
+
+QString cssColour(const QColor &colour)
+{
+    return colour.toRgb().name(QColor::HexRgb);
+}
+
+// Script that colours a plain-text document or one of the pane's own pages
+// (and leaves every other page alone); run again it updates the colours.
+QString paletteScript(const QPalette &palette)
+{
+    const QString css = QStringLiteral("html, body { background: %1 !important; color: %2 !important; }"
+                                       " ::selection { background: %3; color: %4; }")
+                            .arg(cssColour(palette.color(QPalette::Active, QPalette::Base)),
+                                 cssColour(palette.color(QPalette::Active, QPalette::Text)),
+                                 cssColour(palette.color(QPalette::Active, QPalette::Highlight)),
+                                 cssColour(palette.color(QPalette::Active, QPalette::HighlightedText)));
+    return QStringLiteral("(function () {"
+                          " if (document.contentType !== 'text/plain'"
+                          "     && !document.querySelector('meta[name=\"sweepora-own-page\"]')) return;"
+                          " var style = document.getElementById('sweepora-palette');"
+                          " if (!style) {"
+                          "   style = document.createElement('style');"
+                          "   style.id = 'sweepora-palette';"
+                          "   (document.head || document.documentElement).appendChild(style);"
+                          " }"
+                          " style.textContent = '%1';"
+                          "})();")
+        .arg(css);
+}
+
+constexpr char paletteScriptName[] = "sweepora-palette";
 
 } // namespace
 
@@ -49,6 +95,16 @@ PreviewPane::PreviewPane(QWidget *parent)
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
+    // A file's own page is shown as a browser shows it, on white where it
+    // gives no background; everything else stands on the palette's base
+    // from the start of its load, so that no white flashes up before the
+    // colours are applied.
+    connect(page, &QWebEnginePage::loadStarted, this, [this, page] {
+        page->setBackgroundColor(isFilePage(url()) ? QColor(Qt::white)
+                                                   : palette().color(QPalette::Active, QPalette::Base));
+    });
+    followPalette();
+
     // A page may still ask for a download (a link, a page that redirects to
     // a document): never start one, and say why in the pane.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
@@ -58,6 +114,32 @@ PreviewPane::PreviewPane(QWidget *parent)
                 download->cancel();
                 setHtml(escapedNote(QFileInfo(download->url().toLocalFile()).fileName()));
             });
+}
+
+void PreviewPane::followPalette()
+{
+    const QString source = paletteScript(palette());
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &old : scripts.find(QLatin1String(paletteScriptName)))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QLatin1String(paletteScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
+    // The page shown now takes the new colours as it stands.
+    page()->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    if (!isFilePage(url()))
+        page()->setBackgroundColor(palette().color(QPalette::Active, QPalette::Base));
+}
+
+void PreviewPane::changeEvent(QEvent *event)
+{
+    QWebEngineView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
 }
 
 void PreviewPane::showFile(const QByteArray &path)
