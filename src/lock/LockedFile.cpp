@@ -4,6 +4,7 @@
 #include "lock/Cipher.h"
 #include "lock/ReadAhead.h"
 #include "lock/SealedFormat.h"
+#include "lock/WriteBehind.h"
 #include "platform/ReplacedFile.h"
 
 #include <QDir>
@@ -148,6 +149,14 @@ LockResult wrongPassword(LockFormat format)
 // Buffers in the ring of a sealed run: one chunk held back (locking does not
 // know it is the last until the next is read), one in hand, two ahead.
 constexpr int sealedBuffers = 4;
+// Buffers between sealing (or opening) and writing: the writer a step
+// behind while the next chunk is processed.
+constexpr int writeBehindBuffers = 3;
+
+WriteBehind::WriteFunction writerOf(platform::ReplacedFile &file)
+{
+    return [&file](const char *data, qint64 size, QString *error) { return file.write(data, size, error); };
+}
 
 // Reads `size` bytes, fewer only at the end of the file, after handing out
 // what `prefix` still holds: sealed chunks must be whole.
@@ -226,7 +235,7 @@ LockResult sealedLock(const Run &run, platform::ReplacedFile &file, SealedStream
     ReadAhead ahead([&file, prefix = std::move(head)](char *data, qint64 size, QString *error) mutable {
         return readWhole(file, prefix, data, size, error);
     }, sealedBuffers, chunkSize);
-    const std::unique_ptr<char[]> sealed(new char[std::size_t(chunkSize + SealedChunkOverhead)]);
+    WriteBehind behind(writerOf(file), writeBehindBuffers, chunkSize + SealedChunkOverhead);
     ReadAhead::Chunk held; // read, not yet sealed
     bool holding = false;
     qint64 done = 0;
@@ -239,10 +248,15 @@ LockResult sealedLock(const Run &run, platform::ReplacedFile &file, SealedStream
         const bool final = chunk.size == 0;
         if (holding || final) {
             const ReadAhead::Chunk plain = holding ? held : ReadAhead::Chunk{};
-            stream.push(plain.data, plain.size, final, sealed.get());
+            char *sealed = behind.buffer();
+            if (!sealed) {
+                behind.finish(&why);
+                return run.failed(writeFailed, why);
+            }
+            stream.push(plain.data, plain.size, final, sealed);
             if (run.fails(LockStep::Write))
                 return run.failed(writeFailed, Run::injected());
-            if (!file.write(sealed.get(), plain.size + SealedChunkOverhead, &why))
+            if (!behind.submit(plain.size + SealedChunkOverhead, &why))
                 return run.failed(writeFailed, why);
             if (holding)
                 ahead.release();
@@ -251,8 +265,11 @@ LockResult sealedLock(const Run &run, platform::ReplacedFile &file, SealedStream
                 run.progress(done, total);
             }
         }
-        if (final)
+        if (final) {
+            if (!behind.finish(&why))
+                return run.failed(writeFailed, why);
             return {};
+        }
         held = chunk;
         holding = true;
     }
@@ -271,7 +288,7 @@ LockResult sealedUnlock(const Run &run, platform::ReplacedFile &file, SealedStre
     ReadAhead ahead([&file, &none](char *data, qint64 size, QString *error) {
         return readWhole(file, none, data, size, error);
     }, readAheadBuffers, sealedSize);
-    const std::unique_ptr<char[]> plain(new char[std::size_t(stream.chunkSize())]);
+    WriteBehind behind(writerOf(file), writeBehindBuffers, stream.chunkSize());
     qint64 done = SealedHeaderSize;
     bool ended = false;
     for (;;) {
@@ -282,15 +299,20 @@ LockResult sealedUnlock(const Run &run, platform::ReplacedFile &file, SealedStre
             return run.failed(readFailed, why);
         if (chunk.size == 0)
             break;
+        char *plain = behind.buffer();
+        if (!plain) {
+            behind.finish(&why);
+            return run.failed(writeFailed, why);
+        }
         bool final = false;
         // Bytes after the final chunk, a chunk that does not open, or a
         // short chunk that is not the final one: changed or cut.
-        if (ended || !stream.pull(chunk.data, chunk.size, plain.get(), &final) || (!final && chunk.size < sealedSize))
+        if (ended || !stream.pull(chunk.data, chunk.size, plain, &final) || (!final && chunk.size < sealedSize))
             return damagedSealed(path);
         ended = final;
         if (run.fails(LockStep::Write))
             return run.failed(writeFailed, Run::injected());
-        if (!file.write(plain.get(), chunk.size - SealedChunkOverhead, &why))
+        if (!behind.submit(chunk.size - SealedChunkOverhead, &why))
             return run.failed(writeFailed, why);
         ahead.release();
         done += chunk.size;
@@ -299,6 +321,8 @@ LockResult sealedUnlock(const Run &run, platform::ReplacedFile &file, SealedStre
     // Cut after a whole chunk: the final one never came.
     if (!ended)
         return damagedSealed(path);
+    if (!behind.finish(&why))
+        return run.failed(writeFailed, why);
     return {};
 }
 
