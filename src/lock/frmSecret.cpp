@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace sweepora {
@@ -95,16 +94,20 @@ frmSecret::frmSecret(QWidget *parent)
     auto *formats = new QWidget(this);
     auto *formatLayout = new QVBoxLayout(formats);
     formatLayout->setContentsMargins(twips(120), 0, twips(120), twips(120));
-    auto *compatibleRow = new QHBoxLayout;
     chkCompatible = new QCheckBox(QStringLiteral("&Compatible with older versions (weak)"), formats);
     chkCompatible->setObjectName(QStringLiteral("chkCompatible"));
     lblWeak = new QLabel(QStringLiteral("Anyone can read such a file without the password."), formats);
     lblWeak->setObjectName(QStringLiteral("lblWeak"));
     lblWeak->setStyleSheet(QStringLiteral("color: #b00000"));
+    // Beside the box, under it for want of width; its room is kept while it
+    // is hidden, so the window keeps its size.
+    QSizePolicy keepRoom = lblWeak->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblWeak->setSizePolicy(keepRoom);
+    lblWeak->setIndent(twips(300));
     lblWeak->setVisible(false);
-    compatibleRow->addWidget(chkCompatible);
-    compatibleRow->addWidget(lblWeak, 1);
-    formatLayout->addLayout(compatibleRow);
+    formatLayout->addWidget(chkCompatible);
+    formatLayout->addWidget(lblWeak);
     auto *lblFormats = new QLabel(
         QStringLiteral("Locking encrypts the file, so that nothing of its content can be read without the password "
                        "and any change to it is found. The compatible format only hides the content from a glance."),
@@ -112,6 +115,7 @@ frmSecret::frmSecret(QWidget *parent)
     lblFormats->setObjectName(QStringLiteral("lblFormats"));
     lblFormats->setWordWrap(true);
     lblFormats->setFixedWidth(client->width() - twips(240));
+    lblFormats->setFixedHeight(lblFormats->heightForWidth(lblFormats->width()));
     formatLayout->addWidget(lblFormats);
     connect(chkCompatible, &QCheckBox::toggled, lblWeak, &QWidget::setVisible);
     setTabOrder(cmdDecipher, chkCompatible);

@@ -286,8 +286,10 @@ private slots:
         QVERIFY(!box->isChecked());
         QVERIFY(!warning->isVisible());
         QVERIFY(control<QLabel>("lblFormats")->text().contains(QLatin1String("any change to it is found")));
+        const QSize before = window->size();
         box->click();
         QVERIFY(warning->isVisible());
+        QCOMPARE(window->size(), before);
         QCOMPARE(warning->text(), QStringLiteral("Anyone can read such a file without the password."));
 
         txtFile()->setText(plainFile);
