@@ -23,8 +23,7 @@ const Verb verbs[] = {
     {"space", "", "the drive space figures of / with their shares", runSpace},
     {"monitor", "", "each group's name and used space", runMonitor},
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
-    {"lock", "[--compatible] FILE",
-     "lock FILE with the password on the first line of input (--compatible: in the weak format older versions read)",
+    {"lock", "[--compatible] FILE", "lock FILE with the password on the first line of input; --compatible: weakly",
      runLock},
     {"unlock", "FILE", "unlock FILE with the password on the first line of input", runUnlock},
 };
