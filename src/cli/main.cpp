@@ -23,7 +23,7 @@ const Verb verbs[] = {
     {"space", "", "the drive space figures of / with their shares", runSpace},
     {"monitor", "", "each group's name and used space", runMonitor},
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
-    {"lock", "[--compatible] FILE", "lock FILE with the password on the first line of input; --compatible: weakly",
+    {"lock", "[--compatible] FILE", "lock FILE with the password on the first line of input (--compatible: old, weak format)",
      runLock},
     {"unlock", "FILE", "unlock FILE with the password on the first line of input", runUnlock},
 };
