@@ -236,11 +236,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(qint64, offset);
         enum { Flip, Cut, Append, DropFinal, RepeatChunk, DropChunk, SwapChunks };
-        const QByteArray plain = randomBytes(3 * LockChunkSize + 100, 7);
-        QVERIFY(writeFile(file, plain));
-        QVERIFY(lockFile(file, u"abc").ok());
-        QByteArray damaged = readFile(file);
-        QCOMPARE(damaged.size(), sealedSize(plain.size()));
+        // Locked once for all rows: the key derivation is the slow part.
+        static QByteArray sealed;
+        if (sealed.isEmpty()) {
+            QVERIFY(writeFile(file, randomBytes(3 * LockChunkSize + 100, 7)));
+            QVERIFY(lockFile(file, u"abc").ok());
+            sealed = readFile(file);
+        }
+        QByteArray damaged = sealed;
+        QCOMPARE(damaged.size(), sealedSize(3 * LockChunkSize + 100));
         const qint64 sealedChunk = LockChunkSize + SealedChunkOverhead;
         const auto chunkAt = [&](int i) { return SealedHeaderSize + i * sealedChunk; };
         switch (kind) {
@@ -497,11 +501,16 @@ private slots:
         QFETCH(QString, what);
         const QByteArray plain = randomBytes(4 * LockChunkSize + 5, 3);
         const LockFormat format = compatible ? LockFormat::Compatible : LockFormat::Sealed;
+        // Each format's locked file is made once for all rows.
+        static QByteArray locked[2];
         QByteArray original = plain;
         if (!lock) {
-            QVERIFY(writeFile(file, plain));
-            QVERIFY(lockFile(file, u"abc", {}, format).ok());
-            original = readFile(file);
+            if (locked[compatible].isEmpty()) {
+                QVERIFY(writeFile(file, plain));
+                QVERIFY(lockFile(file, u"abc", {}, format).ok());
+                locked[compatible] = readFile(file);
+            }
+            original = locked[compatible];
         }
         QVERIFY(writeFile(file, original));
 
