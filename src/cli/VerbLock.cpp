@@ -46,6 +46,13 @@ int runCommand(LockCommand command, const char *verb, QStringList args)
 {
     // The file's name as the system gave it: it need not be UTF-8.
     QByteArrayList bytes = verbArgumentBytes();
+    // `lock --compatible FILE` locks in the format older versions read.
+    lock::LockFormat format = lock::LockFormat::Sealed;
+    if (command == LockCommand::Lock && !args.isEmpty() && args.first() == QLatin1String("--compatible")) {
+        format = lock::LockFormat::Compatible;
+        args.removeFirst();
+        bytes.removeFirst();
+    }
     if (!args.isEmpty() && args.first() == QLatin1String("--")) {
         args.removeFirst();
         bytes.removeFirst();
@@ -65,7 +72,7 @@ int runCommand(LockCommand command, const char *verb, QStringList args)
         printError(QStringLiteral("The two passwords are not the same!"));
         return Refused;
     }
-    const LockResult result = lock::runLockCommand(command, path, *password);
+    const LockResult result = lock::runLockCommand(command, path, *password, {}, format);
     if (!result.ok()) {
         printError(result.message);
         return Refused;

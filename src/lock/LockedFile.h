@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The locked-file format and the two operations on a file: locking and
-// unlocking. A locked file is the plain file with an 18-byte header in front:
-// the marker "[Secret]", the password check value (8 upper-case hexadecimal
-// digits) and CR LF; the body is the plain content after the cipher, of the
-// same length. A file counts as locked when its first 8 bytes are the marker.
+// The locked-file formats and the two operations on a file: locking and
+// unlocking. A file counts as locked when its first 8 bytes are the marker
+// "[Secret]". Two formats follow it:
+//  - sealed (lock/SealedFormat.h), what new locks use: the content
+//    encrypted and authenticated, so that it stays private and any change
+//    to the locked file is found;
+//  - compatible, for exchange with older versions: the marker, the password
+//    check value (8 upper-case hexadecimal digits) and CR LF, then the plain
+//    content after the cipher of lock/Cipher.h, of the same length. It hides
+//    the content from a glance only: anyone can read it back without the
+//    password, and a change to it goes unnoticed.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,14 +29,27 @@ inline constexpr qsizetype InspectedHeaderSize = 16;
 // The whole header in front of a locked body: marker, check value, CR LF.
 inline constexpr qsizetype LockedHeaderSize = 18;
 
-// The 18-byte header that locking with `password` puts in front of the body.
+// The format a file is locked in.
+enum class LockFormat {
+    Sealed,     // encrypted and authenticated (lock/SealedFormat.h)
+    Compatible, // the format older versions read and write
+};
+
+// The format of a locked file that begins with `header` (at least its
+// first 16 bytes): sealed when it carries the sealed format's tag,
+// compatible otherwise.
+LockFormat lockedFormat(QByteArrayView header);
+
+// The 18-byte header that locking with `password` in the compatible format
+// puts in front of the body.
 QByteArray lockedFileHeader(QStringView password);
 
 // True when `header` begins with the lock marker.
 bool isLockedHeader(QByteArrayView header);
 
-// True when bytes 8 to 15 of `header` hold the check value of `password`.
-// A header shorter than 16 bytes never fits.
+// True when bytes 8 to 15 of `header` hold the check value of `password`
+// (the compatible format's check; a sealed file's password is known only
+// by unlocking it). A header shorter than 16 bytes never fits.
 bool passwordFitsHeader(QStringView password, QByteArrayView header);
 
 // What a path names, for deciding which command the lock window offers.
@@ -77,8 +96,10 @@ struct LockResult
         AlreadyLocked, // lockFile() on a file that begins with the marker
         NotLocked,     // unlockFile() on a file that does not
         WrongPassword, // the header does not hold the password's check value
-        Damaged,       // marker and fitting check value, but the header is cut
-                       // short (16 or 17 bytes) or lacks its CR LF
+        Damaged,       // compatible: marker and fitting check value, but the
+                       // header is cut short (16 or 17 bytes) or lacks its
+                       // CR LF; sealed: anything changed, cut or added since
+                       // the file was locked
         OtherNames,    // the file has further hard links, which would keep the
                        // old content under their names
         ForeignOwner,  // a new file could not be given the file's owner or group
@@ -88,6 +109,9 @@ struct LockResult
     Status status = Done;
     // The text shown to the user; empty for Done.
     QString message;
+    // The format the file was locked in (locking) or was in (unlocking),
+    // as far as the run came to know it.
+    LockFormat format = LockFormat::Sealed;
 
     bool ok() const { return status == Done; }
 };
@@ -110,6 +134,9 @@ struct LockRunHooks
     std::function<void(qint64 done, qint64 total)> progress;
     // Returning true makes that step fail. For tests.
     std::function<bool(LockStep)> failAt;
+    // Writes the new content to a named file beside the original, as on a
+    // file system that has no unnamed files. For tests.
+    bool namedTemporary = false;
 };
 
 enum class LockCommand { Lock, Unlock };
@@ -123,29 +150,33 @@ inline LockResult commandOffered(LockCommand command, const QString &path)
     return commandOffered(command, LockTarget::fromPath(path));
 }
 
-// Lock: writes the header for `password`, then the file's content after
-// the cipher. Unlock: once the header's check value fits `password`, writes
-// the body after the cipher, without the header.
+// Lock: writes the file's content locked with `password` in `format`.
+// Unlock: reads the format from the file; once the password proves right,
+// writes the plain content. A sealed file is unlocked only when the whole
+// stream proves intact: a change anywhere fails the run before the file is
+// replaced.
 //
 // Both work in place of the file's real path (a symbolic link keeps pointing
 // at it), relative to its folder, so that paths of any length work. The file
-// is read ahead on a thread of its own while the chunks before are enciphered
-// and written, in chunks of at most 1 MiB, to a new file in the same folder,
-// given the old file's permissions, owner and group, flushed to disk, and
-// renamed over the old file; whatever fails on the way, the old file stays as
-// it was and the result says what failed. The hooks are called on the
-// calling thread.
+// is read ahead on a thread of its own while the chunks before are processed
+// and written, in chunks of about 1 MiB, to a new file in the same folder
+// (unnamed until it is complete, where the file system allows), given the
+// old file's permissions, owner and group, flushed to disk, and put in place
+// of the old file by a rename; whatever fails on the way, or wherever the
+// process is killed, the old file stays as it was and nothing else is left.
+// The hooks are called on the calling thread.
 LockResult runLockCommand(LockCommand command, const LockTarget &target, QStringView password,
-                          const LockRunHooks &hooks = {});
+                          const LockRunHooks &hooks = {}, LockFormat format = LockFormat::Sealed);
 inline LockResult runLockCommand(LockCommand command, const QString &path, QStringView password,
-                                 const LockRunHooks &hooks = {})
+                                 const LockRunHooks &hooks = {}, LockFormat format = LockFormat::Sealed)
 {
-    return runLockCommand(command, LockTarget::fromPath(path), password, hooks);
+    return runLockCommand(command, LockTarget::fromPath(path), password, hooks, format);
 }
 
-inline LockResult lockFile(const QString &path, QStringView password, const LockRunHooks &hooks = {})
+inline LockResult lockFile(const QString &path, QStringView password, const LockRunHooks &hooks = {},
+                           LockFormat format = LockFormat::Sealed)
 {
-    return runLockCommand(LockCommand::Lock, path, password, hooks);
+    return runLockCommand(LockCommand::Lock, path, password, hooks, format);
 }
 
 inline LockResult unlockFile(const QString &path, QStringView password, const LockRunHooks &hooks = {})

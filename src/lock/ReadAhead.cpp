@@ -57,9 +57,11 @@ void ReadAhead::readLoop()
 bool ReadAhead::next(Chunk &chunk, QString *error)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_filled > 0 || m_ended || m_failed; });
-    if (m_filled > 0) {
-        chunk = {m_buffers[std::size_t(m_nextFull)].get(), m_sizes[std::size_t(m_nextFull)]};
+    m_changed.wait(lock, [&] { return m_filled > m_held || m_ended || m_failed; });
+    if (m_filled > m_held) {
+        const std::size_t index = std::size_t((m_nextFull + m_held) % int(m_buffers.size()));
+        chunk = {m_buffers[index].get(), m_sizes[index]};
+        ++m_held;
         return true;
     }
     if (m_failed) {
@@ -76,6 +78,7 @@ void ReadAhead::release()
     {
         const std::lock_guard lock(m_mutex);
         --m_filled;
+        --m_held;
         m_nextFull = (m_nextFull + 1) % int(m_buffers.size());
     }
     m_changed.notify_all();

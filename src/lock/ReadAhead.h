@@ -35,10 +35,11 @@ public:
         qint64 size = 0; // 0 at the end of the stream
     };
 
-    // Waits for the next chunk, which stays valid until release(). False
-    // when reading failed, with `error` set.
+    // Waits for the next chunk, which stays valid until release(). Fewer
+    // chunks than buffers may be held at once, so that a consumer can look
+    // one chunk ahead. False when reading failed, with `error` set.
     bool next(Chunk &chunk, QString *error);
-    // Hands the chunk from next() back for reading into.
+    // Hands the oldest chunk held from next() back for reading into.
     void release();
 
 private:
@@ -52,7 +53,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_filled = 0;     // buffers read and not yet released
-    int m_nextFull = 0;   // the buffer next() gives out next
+    int m_held = 0;       // of those, the ones next() gave out
+    int m_nextFull = 0;   // the oldest buffer read and not yet released
     bool m_ended = false; // no more chunks will come
     bool m_failed = false;
     QString m_error;

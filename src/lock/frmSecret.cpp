@@ -7,6 +7,7 @@
 #include "ui/common/Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QFileDialog>
@@ -88,11 +89,44 @@ frmSecret::frmSecret(QWidget *parent)
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileBar"));
     mnuFileExit = item("mnuFileExit", QStringLiteral("E&xit"));
 
+    // The format: sealed unless the user asks for the weak one, and what
+    // each protects.
+    auto *formats = new QWidget(this);
+    auto *formatLayout = new QVBoxLayout(formats);
+    formatLayout->setContentsMargins(twips(120), 0, twips(120), twips(120));
+    chkCompatible = new QCheckBox(QStringLiteral("&Compatible with older versions (weak)"), formats);
+    chkCompatible->setObjectName(QStringLiteral("chkCompatible"));
+    lblWeak = new QLabel(QStringLiteral("Anyone can read such a file without the password."), formats);
+    lblWeak->setObjectName(QStringLiteral("lblWeak"));
+    lblWeak->setStyleSheet(QStringLiteral("color: #b00000"));
+    // Beside the box, under it for want of width; its room is kept while it
+    // is hidden, so the window keeps its size.
+    QSizePolicy keepRoom = lblWeak->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblWeak->setSizePolicy(keepRoom);
+    lblWeak->setIndent(twips(300));
+    lblWeak->setVisible(false);
+    formatLayout->addWidget(chkCompatible);
+    formatLayout->addWidget(lblWeak);
+    auto *lblFormats = new QLabel(
+        QStringLiteral("Locking encrypts the file, so that nothing of its content can be read without the password "
+                       "and any change to it is found. The compatible format only hides the content from a glance."),
+        formats);
+    lblFormats->setObjectName(QStringLiteral("lblFormats"));
+    lblFormats->setWordWrap(true);
+    lblFormats->setFixedWidth(client->width() - twips(240));
+    lblFormats->setFixedHeight(lblFormats->heightForWidth(lblFormats->width()));
+    formatLayout->addWidget(lblFormats);
+    connect(chkCompatible, &QCheckBox::toggled, lblWeak, &QWidget::setVisible);
+    setTabOrder(cmdDecipher, chkCompatible);
+    setTabOrder(chkCompatible, Command1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menuBar);
     layout->addWidget(client);
+    layout->addWidget(formats);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Command1, &QAbstractButton::clicked, this, &frmSecret::Command1_Click);
@@ -180,8 +214,10 @@ void frmSecret::run(lock::LockCommand command)
     LockPassword = frmPassword::ask(this);
     if (LockPassword.isEmpty())
         return;
-    // The check uses the header read when the file was inspected.
-    if (command == lock::LockCommand::Unlock && !lock::passwordFitsHeader(LockPassword, LockHeader)) {
+    // The check uses the header read when the file was inspected; a sealed
+    // file's password is known only by unlocking it.
+    if (command == lock::LockCommand::Unlock && lock::lockedFormat(LockHeader) == lock::LockFormat::Compatible
+        && !lock::passwordFitsHeader(LockPassword, LockHeader)) {
         showMessage({lock::LockResult::WrongPassword, QStringLiteral("Sorry, password incorrect for this file.")});
         return;
     }
@@ -192,11 +228,35 @@ void frmSecret::run(lock::LockCommand command)
     cmdBrowse->setEnabled(false);
     offer(false, false);
     const QString password = LockPassword;
-    result = runLongWork([&] { return lock::runLockCommand(command, path, password, {}); });
+    const lock::LockFormat format = chkCompatible->isChecked() ? lock::LockFormat::Compatible : lock::LockFormat::Sealed;
+    result = runLongWork([&] { return lock::runLockCommand(command, path, password, {}, format); });
     txtFile_Change();
     cmdBrowse->setEnabled(true);
     m_busy = false;
     setWindowTitle(path);
+    if (!result.ok())
+        showMessage(result);
+    else if (command == lock::LockCommand::Unlock && result.format == lock::LockFormat::Compatible)
+        offerSealing(path, password);
+}
+
+void frmSecret::offerSealing(const QString &path, const QString &password)
+{
+    QMessageBox question(QMessageBox::Question, lockFilesTitle,
+                         QStringLiteral("This file was locked in the compatible format, which anyone can read without "
+                                        "the password. Lock it again with the same password, encrypted?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("sealAgain"));
+    question.setDefaultButton(QMessageBox::Yes);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    m_busy = true;
+    cmdBrowse->setEnabled(false);
+    offer(false, false);
+    const lock::LockResult result = runLongWork([&] { return lock::lockFile(path, password); });
+    txtFile_Change();
+    cmdBrowse->setEnabled(true);
+    m_busy = false;
     if (!result.ok())
         showMessage(result);
 }

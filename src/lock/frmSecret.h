@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -19,7 +20,10 @@ namespace sweepora {
 // nothing is offered for a path that names no file, Lock for a plain file,
 // Unlock for a file that begins with the lock marker. Lock and Unlock ask
 // for the password twice (frmPassword); Unlock refuses a password whose
-// check value is not the one read from the file's header.
+// check value is not the one read from the file's header. Lock seals the
+// file (encrypted and authenticated) unless "Compatible with older versions
+// (weak)" is checked; after unlocking a file of the compatible format, the
+// window offers to lock it again sealed.
 //
 // Open it with openLockWindow(), or create it and exec() it: it is modal,
 // works on the file system directly, and returns nothing.
@@ -52,6 +56,9 @@ private:
     // Lock or Unlock the file in the path box, from the password on.
     void run(lock::LockCommand command);
     void showMessage(const lock::LockResult &result);
+    // After unlocking a compatible file: offers to seal it with the same
+    // password.
+    void offerSealing(const QString &path, const QString &password);
 
     QAbstractButton *Command1;
     QLineEdit *txtFile;
@@ -59,6 +66,8 @@ private:
     QAbstractButton *cmdEncipher;
     QAbstractButton *cmdBrowse;
     QLabel *Label1;
+    QCheckBox *chkCompatible;
+    QLabel *lblWeak;
     QAction *mnuFileBrowse;
     QAction *mnuFileEncipher;
     QAction *mnuFileDecipher;

@@ -16,6 +16,14 @@ namespace sweepora::platform {
 // is ever replaced. Until commit() succeeds the old file is never touched,
 // and a new file left unfinished is removed when the object goes.
 //
+// The new file has no name until commit() (O_TMPFILE), so that a process
+// killed at any moment leaves the old file or the finished new one and
+// nothing else. Where the file system has no unnamed files, the new file is
+// named "NAME.sweepora-XXXXXXXX" from the start; a run killed there leaves
+// it behind, and the next replacement of the same file removes such
+// leftovers (only names of exactly that pattern, only regular files of the
+// user's own with no other name, only when no process uses them).
+//
 // read() and write() may run on two threads at once (one each); the rest
 // belongs to the thread that opened the file.
 class ReplacedFile
@@ -48,8 +56,10 @@ public:
     // end, -1 on failure with `error` set.
     qint64 read(char *data, qint64 size, QString *error);
 
-    // Creates the new file in the file's folder.
-    bool createReplacement(QString *error);
+    // Removes what killed runs left beside the file (see above), then
+    // creates the new file in the file's folder: unnamed where the file
+    // system allows and `named` is false, named otherwise.
+    bool createReplacement(bool named, QString *error);
     // Gives the new file the mode, owner and group of the open one.
     bool copyModeAndOwner(QString *error);
     // Appends all of `data` to the new file. Written data is handed to the
@@ -67,13 +77,16 @@ public:
 
 private:
     void startWriteback();
+    bool createNamed(QString *error);
+    bool giveName(QString *error);
+    void removeLeftovers() const;
 
     int m_folder = -1;
     QByteArray m_name; // the file's name in m_folder
     int m_source = -1;
     qint64 m_size = 0;
     int m_target = -1;
-    QByteArray m_targetName; // the new file's name in m_folder
+    QByteArray m_targetName; // the new file's name in m_folder; empty while unnamed
     qint64 m_written = 0;
     qint64 m_queued = 0;  // bytes handed to the disk
     qint64 m_dropped = 0; // bytes known to be on disk and dropped from the cache

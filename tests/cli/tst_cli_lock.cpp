@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// sweepora-cli lock and unlock: the bytes they leave on disk, the password
-// line, refusals with exit status 1, and a write that the system cuts short.
+// sweepora-cli lock and unlock: the bytes they leave on disk in both formats,
+// the password line, refusals with exit status 1, a write that the system
+// cuts short, and runs killed at random moments.
 
 #include "TestEnv.h"
 #include "lock/LockVectors.h"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -149,7 +151,7 @@ private slots:
         const QByteArray input = password.toUtf8() + '\n';
 
         QVERIFY(writeFile(file, plain));
-        CliResult result = runCli({QStringLiteral("lock"), file}, input);
+        CliResult result = runCli({QStringLiteral("lock"), QStringLiteral("--compatible"), file}, input);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(readFile(file), locked);
@@ -161,6 +163,16 @@ private slots:
         // A file locked elsewhere unlocks here.
         QVERIFY(writeFile(file, locked));
         QCOMPARE(runCli({QStringLiteral("unlock"), file}, input).exitCode, 0);
+        QCOMPARE(readFile(file), plain);
+
+        // Without --compatible the same content and password are sealed.
+        result = runCli({QStringLiteral("lock"), file}, input);
+        QCOMPARE(result.exitCode, 0);
+        const QByteArray sealed = readFile(file);
+        QCOMPARE(sealed.left(18), QByteArray("[Secret]Sealed01\r\n"));
+        QVERIFY(sealed.size() > plain.size() + 115);
+        result = runCli({QStringLiteral("unlock"), file}, input);
+        QCOMPARE(result.exitCode, 0);
         QCOMPARE(readFile(file), plain);
     }
 
@@ -179,7 +191,7 @@ private slots:
     {
         QFETCH(QByteArray, input);
         QVERIFY(writeFile(file, "Hello, World!"));
-        QCOMPARE(runCli({QStringLiteral("lock"), file}, input).exitCode, 0);
+        QCOMPARE(runCli({QStringLiteral("lock"), QStringLiteral("--compatible"), file}, input).exitCode, 0);
         QCOMPARE(readFile(file), lockVectors().first().locked);
     }
 
@@ -217,11 +229,47 @@ private slots:
         QCOMPARE(entries(folder), QStringList{QStringLiteral("notes.txt")});
     }
 
+    // A sealed file refuses a wrong password, and any change to it, with a
+    // message of its own for each; nothing changes.
+    void sealedRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<qint64>("flip"); // offset of a flipped byte; -1 for none
+        QTest::addColumn<QString>("message");
+        const QString damaged = QStringLiteral("\"%1\" was changed or damaged after it was locked: it cannot be "
+                                               "unlocked, and it was not changed.\n");
+        QTest::newRow("wrong password") << QByteArray("abd\n") << qint64(-1)
+                                        << "Sorry, password incorrect for this file.\n";
+        QTest::newRow("header changed") << QByteArray("abc\n") << qint64(40) << damaged;
+        QTest::newRow("content changed") << QByteArray("abc\n") << qint64(120) << damaged;
+    }
+
+    void sealedRefusals()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(qint64, flip);
+        QFETCH(QString, message);
+        QVERIFY(writeFile(file, "Hello, World! Hello, World!"));
+        QCOMPARE(runCli({QStringLiteral("lock"), file}, "abc\n").exitCode, 0);
+        QByteArray content = readFile(file);
+        if (flip >= 0) {
+            content[flip] = char(content[flip] ^ 0x80);
+            QVERIFY(writeFile(file, content));
+        }
+        const CliResult result = runCli({QStringLiteral("unlock"), file}, input);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err), message.arg(file));
+        QCOMPARE(readFile(file), content);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("notes.txt")});
+    }
+
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("lock without file") << QStringList{"lock"} << 2;
+        QTest::newRow("lock --compatible without file") << QStringList{"lock", "--compatible"} << 2;
+        QTest::newRow("unlock --compatible") << QStringList{"unlock", "--compatible", "notes.txt"} << 2;
         QTest::newRow("unlock with two files") << QStringList{"unlock", "a", "b"} << 2;
         QTest::newRow("missing file") << QStringList{"lock", "no-such-file"} << 1;
     }
@@ -337,7 +385,7 @@ private slots:
             path = deep + QStringLiteral("/link");
         }
 
-        CliResult result = runCli({QStringLiteral("lock"), path}, "abc\n");
+        CliResult result = runCli({QStringLiteral("lock"), QStringLiteral("--compatible"), path}, "abc\n");
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(readAt(fd, "deep.txt"), lockVectors().first().locked);
@@ -367,7 +415,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
             QSKIP("no 'script' to run the program on a terminal");
         QVERIFY(writeFile(file, "Hello, World!"));
-        const CliResult result = runShell(QStringLiteral("printf '%1' | script -qec \"\\\"$CLI\\\" lock '%2'\" /dev/null")
+        const CliResult result = runShell(QStringLiteral("printf '%1' | script -qec \"\\\"$CLI\\\" lock --compatible '%2'\" /dev/null")
                                               .arg(QString::fromLatin1(typed).replace(u'\n', QLatin1String("\\n")), file));
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY(result.out.contains("Enter the password... "));
@@ -378,6 +426,69 @@ private slots:
             QVERIFY(result.out.contains("The two passwords are not the same!"));
             QCOMPARE(readFile(file), QByteArray("Hello, World!"));
         }
+    }
+
+    // Killed at any moment (as an out-of-memory kill, a crash or a log-out
+    // does), a lock or unlock leaves the original or the finished file, and
+    // nothing beside it.
+    void killedAtRandomMoments_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<bool>("compatible");
+        QTest::newRow("sealed lock") << "lock" << false;
+        QTest::newRow("sealed unlock") << "unlock" << false;
+        QTest::newRow("compatible lock") << "lock" << true;
+        QTest::newRow("compatible unlock") << "unlock" << true;
+    }
+
+    void killedAtRandomMoments()
+    {
+        QFETCH(QString, verb);
+        QFETCH(bool, compatible);
+        const QString big = folder + QStringLiteral("/big.bin");
+        QByteArray plain(32 << 20, Qt::Uninitialized);
+        QRandomGenerator generator(11);
+        generator.fillRange(reinterpret_cast<quint32 *>(plain.data()), plain.size() / 4);
+        QStringList lockArgs{QStringLiteral("lock")};
+        if (compatible)
+            lockArgs << QStringLiteral("--compatible");
+        QVERIFY(writeFile(big, plain));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runCli(lockArgs + QStringList{big}, "abc\n").exitCode, 0);
+        const qint64 runMs = std::max<qint64>(clock.elapsed(), 50);
+        const QByteArray locked = readFile(big);
+        const bool locking = verb == QLatin1String("lock");
+        const QByteArray original = locking ? plain : locked;
+        const QStringList args = (locking ? lockArgs : QStringList{verb}) + QStringList{big};
+
+        int finished = 0;
+        for (int round = 0; round < 6; ++round) {
+            QVERIFY(writeFile(big, original));
+            QProcess process;
+            process.start(QStringLiteral(SWEEPORA_CLI_PATH), args);
+            QVERIFY(process.waitForStarted());
+            process.write("abc\n");
+            process.closeWriteChannel();
+            QTest::qWait(int(QRandomGenerator::global()->bounded(runMs * 6 / 5 + 1)));
+            process.kill();
+            process.waitForFinished();
+            QCOMPARE(entries(folder), QStringList{QStringLiteral("big.bin")});
+            const QByteArray after = readFile(big);
+            if (after == original)
+                continue;
+            ++finished;
+            if (!locking || compatible) {
+                QVERIFY2(after == (locking ? locked : plain), "neither the original nor the finished file");
+                continue;
+            }
+            // A new sealed file has a salt of its own: finished means it
+            // unlocks to the original whole.
+            QVERIFY(after.startsWith("[Secret]Sealed01"));
+            QCOMPARE(runCli({QStringLiteral("unlock"), big}, "abc\n").exitCode, 0);
+            QVERIFY2(readFile(big) == plain, "the sealed file does not unlock to the original");
+        }
+        qInfo("%d of 6 runs killed after they finished, the others before", finished);
     }
 };
 

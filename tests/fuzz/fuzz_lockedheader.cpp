@@ -2,11 +2,13 @@
 // Feeds arbitrary headers and passwords to the locked-file header checks and
 // the cipher: the marker test agrees with the marker bytes, a check value
 // fits only a header long enough to hold it, every header that locking
-// writes is recognised with its own password, and the cipher gives back
-// what it was given.
+// writes is recognised with its own password, the cipher gives back what
+// it was given, and the sealed format's header check refuses what is not a
+// header it wrote, whatever its length.
 
 #include "lock/Cipher.h"
 #include "lock/LockedFile.h"
+#include "lock/SealedFormat.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(passwordFitsHeader(password, made));
         check(made.endsWith("\r\n"));
     }
+
+    // A header whose digest does not fit never reaches the key derivation.
+    std::unique_ptr<SealedStream> stream;
+    const SealedStream::OpenStatus status = SealedStream::open(password, header, stream, nullptr);
+    check(status != SealedStream::OpenStatus::Opened || (header.size() >= SealedHeaderSize && isSealedHeader(header)));
+    check((status == SealedStream::OpenStatus::Opened) == bool(stream));
 
     QByteArray body = header;
     Process(body, password);

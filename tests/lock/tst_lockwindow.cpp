@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,7 +262,7 @@ private slots:
         });
         button("cmdEncipher")->click();
         QVERIFY(focusMoved);
-        QCOMPARE(readFile(plainFile), QByteArray::fromHex("5b5365637265745d34464443423730380d0a424c4a57792c20665963377721"));
+        QVERIFY(readFile(plainFile).startsWith("[Secret]Sealed01\r\n"));
         QCOMPARE(window->windowTitle(), plainFile);
         QCOMPARE(offered(), Offered::Unlock);
         QVERIFY(button("cmdBrowse")->isEnabled());
@@ -273,6 +274,87 @@ private slots:
         QCOMPARE(window->windowTitle(), plainFile);
         QCOMPARE(offered(), Offered::Lock);
         QVERIFY(button("cmdBrowse")->isEnabled());
+    }
+
+    // The weak format only when asked for, with its warning beside the box;
+    // what each format protects is said under it.
+    void compatibleFormat()
+    {
+        auto *box = control<QCheckBox>("chkCompatible");
+        auto *warning = control<QLabel>("lblWeak");
+        QCOMPARE(box->text(), QStringLiteral("&Compatible with older versions (weak)"));
+        QVERIFY(!box->isChecked());
+        QVERIFY(!warning->isVisible());
+        QVERIFY(control<QLabel>("lblFormats")->text().contains(QLatin1String("any change to it is found")));
+        const QSize before = window->size();
+        box->click();
+        QVERIFY(warning->isVisible());
+        QCOMPARE(window->size(), before);
+        QCOMPARE(warning->text(), QStringLiteral("Anyone can read such a file without the password."));
+
+        txtFile()->setText(plainFile);
+        answerPassword(QStringLiteral("abc"), QStringLiteral("abc"));
+        button("cmdEncipher")->click();
+        QCOMPARE(readFile(plainFile), QByteArray::fromHex("5b5365637265745d34464443423730380d0a424c4a57792c20665963377721"));
+        box->click();
+        QVERIFY(!warning->isVisible());
+    }
+
+    // After unlocking a file of the compatible format, the window offers to
+    // lock it again, sealed, with the same password.
+    void offersToSealAgain_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void offersToSealAgain()
+    {
+        QFETCH(bool, accept);
+        txtFile()->setText(lockedFile);
+        QString asked;
+        answerPassword(QStringLiteral("abc"), QStringLiteral("abc"));
+        whenShown<QMessageBox>([&asked, accept](QMessageBox *box) {
+            asked = box->text();
+            box->button(accept ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        button("cmdDecipher")->click();
+        QVERIFY(asked.contains(QLatin1String("Lock it again")));
+        if (accept) {
+            QVERIFY(readFile(lockedFile).startsWith("[Secret]Sealed01\r\n"));
+            QCOMPARE(offered(), Offered::Unlock);
+            QVERIFY(lock::unlockFile(lockedFile, u"abc").ok());
+        } else {
+            QCOMPARE(offered(), Offered::Lock);
+        }
+        QCOMPARE(readFile(lockedFile), QByteArray("Hello, World!"));
+
+        // A sealed file unlocked: nothing is offered afterwards.
+        QVERIFY(lock::lockFile(lockedFile, u"abc").ok());
+        txtFile()->setText(plainFile);
+        txtFile()->setText(lockedFile);
+        asked.clear();
+        answerPassword(QStringLiteral("abc"), QStringLiteral("abc"));
+        button("cmdDecipher")->click();
+        QCOMPARE(readFile(lockedFile), QByteArray("Hello, World!"));
+        QCOMPARE(offered(), Offered::Lock);
+    }
+
+    // A sealed file's password is tried by unlocking: a wrong one gives the
+    // same message, the file unchanged.
+    void wrongPasswordSealed()
+    {
+        QVERIFY(lock::lockFile(plainFile, u"abc").ok());
+        const QByteArray sealed = readFile(plainFile);
+        txtFile()->setText(plainFile);
+        Shown shown;
+        answerPassword(QStringLiteral("abd"), QStringLiteral("abd"));
+        answerMessage(&shown);
+        button("cmdDecipher")->click();
+        QCOMPARE(shown.text, QStringLiteral("Sorry, password incorrect for this file."));
+        QCOMPARE(readFile(plainFile), sealed);
+        QCOMPARE(offered(), Offered::Unlock);
     }
 
     void passwordsDiffer()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading ahead into a ring of buffers: every chunk arrives once and in
-// order, a failure arrives after the chunks read before it, and a consumer
-// that stops early never leaves the reading thread hanging.
+// Reading ahead into a ring of buffers and writing behind from one: every
+// chunk arrives once and in order, also while the consumer holds one back, a
+// failure arrives after the chunks before it, and a side that stops early
+// never leaves the other thread hanging.
 
 #include "lock/ReadAhead.h"
+#include "lock/WriteBehind.h"
 
 #include <QtTest>
 
@@ -90,6 +92,79 @@ private slots:
         }
         QVERIFY(!ahead.next(chunk, &error));
         QCOMPARE(error, QStringLiteral("Input/output error"));
+    }
+
+    // A consumer that holds each chunk until the next has come (as sealing
+    // does, to know the last one) still gets every byte once and in order.
+    void holdingOneBack()
+    {
+        Source source{10000 + 7};
+        ReadAhead ahead([&](char *d, qint64 s, QString *e) { return source.read(d, s, e); }, 4, 16);
+        QByteArray got;
+        ReadAhead::Chunk held;
+        bool holding = false;
+        for (;;) {
+            ReadAhead::Chunk chunk;
+            QString error;
+            QVERIFY(ahead.next(chunk, &error));
+            if (holding) {
+                QVERIFY(chunk.data != held.data);
+                got.append(held.data, held.size);
+                ahead.release();
+            }
+            if (chunk.size == 0)
+                break;
+            held = chunk;
+            holding = true;
+        }
+        QCOMPARE(got.size(), source.total);
+        for (qint64 i = 0; i < got.size(); ++i)
+            QCOMPARE(int(static_cast<unsigned char>(got[i])), int(i % 251));
+    }
+
+    // Written behind: everything in order; a failed write is reported to the
+    // producer at its next hand-over or at the end, and nothing after it is
+    // written.
+    void writeBehind_data()
+    {
+        QTest::addColumn<int>("failAt"); // 0: never
+        QTest::newRow("whole stream") << 0;
+        QTest::newRow("first write fails") << 1;
+        QTest::newRow("a later write fails") << 40;
+    }
+
+    void writeBehind()
+    {
+        QFETCH(int, failAt);
+        QByteArray written;
+        int writes = 0;
+        WriteBehind behind(
+            [&](const char *d, qint64 s, QString *e) {
+                if (++writes == failAt) {
+                    *e = QStringLiteral("No space left on device");
+                    return false;
+                }
+                written.append(d, s);
+                return true;
+            },
+            3, 16);
+        QString error;
+        bool ok = true;
+        for (int i = 0; i < 100 && ok; ++i) {
+            char *buffer = behind.buffer();
+            if (!buffer)
+                break;
+            for (int j = 0; j < 16; ++j)
+                buffer[j] = char((i * 16 + j) % 251);
+            ok = behind.submit(16, &error);
+        }
+        ok = behind.finish(&error) && ok;
+        QCOMPARE(ok, failAt == 0);
+        QCOMPARE(written.size(), failAt == 0 ? 1600 : (failAt - 1) * 16);
+        for (qint64 i = 0; i < written.size(); ++i)
+            QCOMPARE(int(static_cast<unsigned char>(written[i])), int(i % 251));
+        if (failAt)
+            QCOMPARE(error, QStringLiteral("No space left on device"));
     }
 
     // Stopping with a chunk in hand and the ring full: the reader, waiting

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ReplacedFile.h"
 
+#include "platform/OpenFiles.h"
+
 #include <QRandomGenerator>
 #include <QtDebug>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sweepora::platform {
 namespace {
@@ -161,15 +165,124 @@ qint64 ReplacedFile::read(char *data, qint64 size, QString *error)
     }
 }
 
-bool ReplacedFile::createReplacement(QString *error)
+namespace {
+
+constexpr char nameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr QByteArrayView namedInfix = ".sweepora-";
+constexpr qsizetype randomLetters = 8;
+// Longer names are not repeated in the new file's name (it would pass the
+// system's limit of 255 bytes a name).
+constexpr qsizetype maxRepeatedName = 200;
+
+// The prefix of the new file's name for a file named `name`.
+QByteArray namedPrefix(const QByteArray &name)
 {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    return (name.size() <= maxRepeatedName ? name : QByteArray()) + namedInfix.toByteArray();
+}
+
+// A name of `length` that begins with `prefix` and ends with exactly the
+// random letters that a new file's name carries.
+bool isLeftoverName(const char *name, std::size_t length, const QByteArray &prefix)
+{
+    if (length != std::size_t(prefix.size() + randomLetters) || std::memcmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+        return false;
+    for (std::size_t i = std::size_t(prefix.size()); i < length; ++i) {
+        if (!std::strchr(nameLetters, name[i]) || name[i] == '\0')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ReplacedFile::removeLeftovers() const
+{
+    // Only names tied to this very file: a long name's new files all share
+    // one prefix, so theirs cannot be told apart from another file's.
+    if (m_name.size() > maxRepeatedName)
+        return;
+    const QByteArray prefix = namedPrefix(m_name);
+    const int listFd = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!listing) {
+        if (listFd >= 0)
+            ::close(listFd);
+        qWarning("Cannot look for what earlier runs left beside %s: %s", m_name.constData(), std::strerror(errno));
+        return;
+    }
+    struct Candidate
+    {
+        QByteArray name;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<Candidate> candidates;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!isLeftoverName(entry->d_name, std::strlen(entry->d_name), prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(m_folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+            qWarning("Leaving %s beside %s: not a file of this user's own with one name", entry->d_name,
+                     m_name.constData());
+            continue;
+        }
+        candidates.push_back({QByteArray(entry->d_name), st.st_dev, st.st_ino});
+    }
+    ::closedir(listing);
+    if (candidates.empty())
+        return;
+    // A file that a process holds open may be another run's new file, still
+    // being written.
+    const OpenFiles inUse = OpenFiles::gather();
+    for (const Candidate &candidate : candidates) {
+        struct stat st {};
+        if (::fstatat(m_folder, candidate.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || st.st_dev != candidate.device || st.st_ino != candidate.inode)
+            continue;
+        if (inUse.contains(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))) {
+            qWarning("Leaving %s beside %s: a process has it open", candidate.name.constData(), m_name.constData());
+            continue;
+        }
+        if (::unlinkat(m_folder, candidate.name.constData(), 0) == 0)
+            qInfo("Removed %s, left beside %s by an earlier run that did not finish", candidate.name.constData(),
+                  m_name.constData());
+        else
+            qWarning("Cannot remove %s: %s", candidate.name.constData(), std::strerror(errno));
+    }
+}
+
+bool ReplacedFile::createReplacement(bool named, QString *error)
+{
+    removeLeftovers();
+    if (!named) {
+        // The folder is held as a path descriptor; the unnamed file is made
+        // in the folder it names.
+        const int fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_target = fd;
+            return true;
+        }
+        // No unnamed files here (the file system or the kernel lacks them):
+        // a named file does the job. Any other refusal is the answer.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+            if (error)
+                *error = systemError();
+            return false;
+        }
+    }
+    return createNamed(error);
+}
+
+bool ReplacedFile::createNamed(QString *error)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Named after the file where the name leaves room, so that what a
         // crash may leave behind is easy to tell apart.
-        QByteArray name = (m_name.size() <= 200 ? m_name : QByteArray()) + ".sweepora-";
-        for (int i = 0; i < 8; ++i)
-            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        QByteArray name = namedPrefix(m_name);
+        for (int i = 0; i < randomLetters; ++i)
+            name += nameLetters[QRandomGenerator::global()->bounded(int(sizeof nameLetters - 1))];
         const int fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_target = fd;
@@ -242,8 +355,35 @@ bool ReplacedFile::stillInPlace() const
         && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+bool ReplacedFile::giveName(QString *error)
+{
+    // The finished unnamed file gets a name beside the file, through its
+    // descriptor: /proc/self/fd first, which any user may link from, then
+    // AT_EMPTY_PATH, which needs a privilege but no /proc.
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(m_target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = namedPrefix(m_name);
+        for (int i = 0; i < randomLetters; ++i)
+            name += nameLetters[QRandomGenerator::global()->bounded(int(sizeof nameLetters - 1))];
+        int status = ::linkat(AT_FDCWD, procPath.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
+        if (status != 0 && errno != EEXIST)
+            status = ::linkat(m_target, "", m_folder, name.constData(), AT_EMPTY_PATH);
+        if (status == 0) {
+            m_targetName = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    if (error)
+        *error = systemError();
+    return false;
+}
+
 bool ReplacedFile::commit(QString *error)
 {
+    if (m_targetName.isEmpty() && !giveName(error))
+        return false;
     if (::renameat(m_folder, m_targetName.constData(), m_folder, m_name.constData()) != 0) {
         if (error)
             *error = systemError();
