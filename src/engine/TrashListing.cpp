@@ -14,6 +14,7 @@
 #include "platform/ReadFile.h"
 
 #include <QFile>
+#include <QtDebug>
 
 #include <algorithm>
 #include <string>
@@ -145,6 +146,8 @@ bool isTrashFolder(const QByteArray &path)
 Listing listTrash(const QByteArray &trashPath, const WalkProgress &progress)
 {
     GroupFolder group = openGroupFolder(QFile::decodeName(trashPath));
+    if (!group.refusal.isEmpty())
+        qWarning("%s", qUtf8Printable(group.refusal)); // a trash listing has no refusal of its own
     return listTrashFolder(std::move(group.folder), group.path, progress);
 }
 

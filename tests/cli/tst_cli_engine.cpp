@@ -185,6 +185,32 @@ private slots:
         QCOMPARE(result.out, out);
     }
 
+    // A path the sum refuses: the refusal is printed once, nothing on
+    // standard output, exit 1.
+    void usedRefusesWithOneMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("\"%1\" is not a folder\n");
+        QTest::newRow("a relative path") << QStringLiteral("relative")
+                                         << QStringLiteral("\"%1\" is not a full path starting with \"/\"\n");
+    }
+
+    void usedRefusesWithOneMessage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString path = QStringLiteral("some/folder");
+        if (kind == QLatin1String("file")) {
+            path = env->root() + QStringLiteral("/plain");
+            QVERIFY(writeFile(path, "12345"));
+        }
+        const CliResult result = runCli({QStringLiteral("used"), path});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(result.err), message.arg(path));
+    }
+
     void cleanRunsAndStartsTheReportAfresh_data()
     {
         QTest::addColumn<QStringList>("args");
