@@ -107,10 +107,13 @@ std::int64_t sharedMinimumAgeSetting();
 // Left alone: anything in use by a running process (open, mapped, locked,
 // a working folder, a bound socket) and, in a folder that holds a bound
 // socket, everything (a running program's session folder); when anything in
-// a group is in use, no folder of that group is removed. In folders shared
-// with everyone under the sticky bit: other users' entries (also when
-// running as root), the X server's, Kerberos' and similar session files no
-// process shows as in use, and entries younger than the minimum age.
+// a group is in use, no folder of that group is removed. An X server's
+// authority file (named after "-auth" on its command line) counts as in use.
+// At the top of every group folder and of every folder shared with everyone
+// under the sticky bit: the X server's, Kerberos' and similar session files
+// no process shows as in use (the keep list). In folders shared with
+// everyone: other users' entries (also when running as root), and entries
+// younger than the minimum age.
 // Anything whose delete is refused is left too. A group folder that is a
 // freedesktop trash is emptied item by item (see CleaningRun::cleanTrash).
 //

@@ -188,7 +188,7 @@ QString CleaningRun::sharedFolderGuard(const char *name, const EntryStat &entry,
 {
     if (place.sharedSticky && entry.owner != m_user)
         return QStringLiteral("another user's, in a folder shared with everyone");
-    if (place.sharedSticky && isKeptInSharedTemp(name, entry.type))
+    if ((place.sharedSticky || place.depth == 1) && isKeptInSharedTemp(name, entry.type))
         return QStringLiteral("a desktop session's file that no program shows as open");
     return {};
 }
@@ -218,7 +218,7 @@ bool CleaningRun::statForRules(const Folder &folder, const char *name, const Pla
 
 CleaningRun::Place CleaningRun::placeOf(const Place &parent, const EntryStat &folder) const
 {
-    return {folder.sharedSticky, parent.shared || folder.sharedSticky};
+    return {folder.sharedSticky, parent.shared || folder.sharedSticky, parent.depth + 1};
 }
 
 bool CleaningRun::isSessionFolder(const Folder &folder, const EntryNames &names, const Place &place, Tree &tree) const

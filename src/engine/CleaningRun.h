@@ -54,6 +54,7 @@ private:
     {
         bool sharedSticky = false; // its folder is shared with everyone under the sticky bit
         bool shared = false;       // that, or any folder above it in the group
+        unsigned depth = 0;        // 1 for the group folder's own entries, 2 below, ...
     };
 
     // One folder of either pass.
@@ -83,8 +84,9 @@ private:
     // on the way out of the group, on the keep list, too young.
     QString leaveReason(const char *name, const platform::EntryStat &entry, const Place &place) const;
     // The first rules of leaveReason, which also keep the file pass out of a
-    // folder: in a folder shared with everyone, other users' entries and the
-    // desktop session's files are never touched, not even entered.
+    // folder: in a folder shared with everyone, other users' entries, and at
+    // the top of such a folder or of any group folder the desktop session's
+    // files (the keep list), are never touched, not even entered.
     QString sharedFolderGuard(const char *name, const platform::EntryStat &entry, const Place &place) const;
     bool inUse(const platform::EntryStat &entry) const;
     void noteInUse(Tree &tree, const platform::EntryStat &entry, const Stack &stack, const char *name);
