@@ -8,6 +8,7 @@
 #include "engine/DeletedFilesReport.h"
 #include "engine/GroupFolder.h"
 #include "platform/Process.h"
+#include "platform/StopSignals.h"
 
 #include <QTextStream>
 
@@ -119,19 +120,35 @@ int runClean(const QStringList &args)
             return Refused;
     }
 
+    // Ctrl-C, a log-out or a closed terminal stops the run between two
+    // entries, so that the report names every file that is gone.
+    platform::catchStopSignals();
+    options.stopRequested = [] { return platform::stopSignalCaught() != 0; };
+
     // The run goes on without a report that cannot be written, and says so.
     QString reportProblem;
     emptyReport(&reportProblem);
     const CleanResult result = runCleaning(targets, {}, options);
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
-    printLine(QStringLiteral("Operation Complete"));
+    if (result.stopped) {
+        std::uint64_t files = 0;
+        std::uint64_t bytes = 0;
+        for (const GroupTotals &totals : result.totals) {
+            files += totals.files;
+            bytes += totals.bytes;
+        }
+        printRecord({QStringLiteral("Stopped"), QString::number(files) + QStringLiteral(" files"),
+                     QString::number(bytes) + QStringLiteral(" bytes")});
+    } else {
+        printLine(QStringLiteral("Operation Complete"));
+    }
     if (reportProblem.isEmpty())
         printRecord({reportPath()});
     else
         printError(reportProblem);
     const int outcome = reportOutcome(result);
-    return reportProblem.isEmpty() ? outcome : Refused;
+    return reportProblem.isEmpty() && !result.stopped ? outcome : Refused;
 }
 
 } // namespace sweepora::cli

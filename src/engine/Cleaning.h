@@ -62,7 +62,12 @@ struct CleanResult
     // One entry a group that was walked, in run order.
     QList<GroupTotals> totals;
 
-    bool complete() const { return problems.isEmpty(); }
+    // True when the run was stopped on request (see
+    // CleanOptions::stopRequested) before it had gone through every group:
+    // what it deleted is reported whole, the rest is left as it was.
+    bool stopped = false;
+
+    bool complete() const { return problems.isEmpty() && !stopped; }
     // Why the deleted-files report lost lines (it could not be opened or
     // written: no usable folder, a link, FIFO or other non-regular file in
     // its place, a full disk); empty when it holds every line of the run.
@@ -82,6 +87,11 @@ struct CleanOptions
     bool dryRun = false;
     std::function<void(const QByteArray &path, std::uint64_t size)> wouldDelete;
     std::function<void(const QByteArray &path, const QString &why)> wouldLeave;
+    // Asked once before each entry (on the run's thread); once it answers
+    // true, the run finishes the entry in hand, deletes nothing more, writes
+    // the report whole and returns with CleanResult::stopped set. For a
+    // stop button, a log-out or a signal. Unset: the run goes to its end.
+    std::function<bool()> stopRequested;
 };
 
 // The minimum age of the shared temporary folders' entries, from the

@@ -105,6 +105,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         return folder.statSelf(self) ? std::move(folder) : Folder();
     };
     for (Group &group : groups) {
+        if (stopping())
+            break;
         EntryStat self;
         Folder top = openTop(group, self);
         if (!top.isOpen())
@@ -116,6 +118,8 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
             filePass(std::move(top), self, group.path, group.tree);
     }
     for (Group &group : groups) {
+        if (stopping())
+            break;
         EntryStat self;
         if (group.trash)
             continue; // emptied item by item above
@@ -265,6 +269,13 @@ RemoveResult CleaningRun::remove(const Folder &folder, const char *name, bool is
     return isFolder ? folder.removeFolder(name) : folder.removeEntry(name);
 }
 
+bool CleaningRun::stopping()
+{
+    if (!m_result.stopped && m_options.stopRequested && m_options.stopRequested())
+        m_result.stopped = true;
+    return m_result.stopped;
+}
+
 void CleaningRun::left(const QByteArray &path, const QString &why) const
 {
     if (m_options.dryRun && m_options.wouldLeave)
@@ -285,6 +296,8 @@ void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &
         EntryNames subfolders;
         EntryStat entry;
         for (std::size_t start : level.names.starts) {
+            if (stopping())
+                break;
             const char *name = level.names.bytes.data() + start;
             if (!statForRules(current.folder, name, level.place, entry))
                 continue; // vanished meanwhile
@@ -311,6 +324,8 @@ void CleaningRun::filePass(Folder top, const EntryStat &self, const QByteArray &
     Stack stack(std::move(top), self, topPath, Level{placeOf({}, self), {}, 0, true, false});
     readLevel(stack);
     while (!stack.empty()) {
+        if (stopping())
+            return;
         Stack::Entry &current = stack.top();
         Level &level = current.level;
         if (level.next == level.names.starts.size()) {
@@ -372,6 +387,8 @@ bool CleaningRun::folderPass(Folder top, const EntryStat &self, const QByteArray
     bool emptied = true;
 
     while (!stack.empty()) {
+        if (stopping())
+            return false;
         Stack::Entry &current = stack.top();
         Level &level = current.level;
         if (level.next == level.names.starts.size()) {
@@ -501,6 +518,8 @@ void CleaningRun::cleanTrash(Folder trash, const QByteArray &path, Tree &tree)
 
     const EntryNames items = readNames(files);
     for (std::size_t start : items.starts) {
+        if (stopping())
+            break; // the restore information of the items gone still goes below
         const char *name = items.bytes.data() + start;
         EntryStat entry;
         if (!files.statEntry(name, entry, false))

@@ -114,6 +114,9 @@ private:
     bool folderPass(platform::Folder top, const platform::EntryStat &self, const QByteArray &topPath, Tree &tree);
     platform::RemoveResult remove(const platform::Folder &folder, const char *name, bool isFolder) const;
     void left(const QByteArray &path, const QString &why) const;
+    // Whether the run is to stop now (asked once an entry); once true,
+    // always true, and the result says so.
+    bool stopping();
 
     DeletedFilesReport m_report;
     CleanOptions m_options;
