@@ -126,6 +126,10 @@ std::int64_t sharedMinimumAgeSetting();
 // younger than the minimum age.
 // Anything whose delete is refused is left too. A group folder that is a
 // freedesktop trash is emptied item by item (see CleaningRun::cleanTrash).
+// The group of the user's home trash ($XDG_DATA_HOME/Trash) also empties the
+// user's trash on every mounted volume (see findVolumeTrashes), each item by
+// item within its volume; a volume passed over is one of the group's
+// problems, named with its path.
 //
 // The report at `reportFile` (default: reportPath()) is appended to, never
 // more than a fifth of a second behind the run and whole when it returns;

@@ -9,6 +9,7 @@
 #include "engine/RecentDocuments.h"
 #include "engine/TrashFolder.h"
 #include "engine/TrashListing.h"
+#include "engine/VolumeTrash.h"
 #include "platform/Process.h"
 
 #include <QDateTime>
@@ -71,6 +72,7 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         Folder folder;
         bool trash = false;
         Tree tree;
+        std::vector<VolumeTrash> volumes; // the home trash's group: the other volumes' trashes
     };
     std::vector<Group> groups;
     for (const CleanTarget &target : targets) {
@@ -80,11 +82,12 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
             continue;
         }
         clearRecentListWith(target);
-        if (!opened.isOpen())
+        VolumeTrashes volumes = volumeTrashesOf(target, opened);
+        if (!opened.isOpen() && volumes.trashes.empty() && volumes.passedOver.empty())
             continue; // no group folder (yet): nothing to clean
         // The root, the home folder and the system's folders are never
         // cleaned, whatever the table says.
-        if (isProtectedFolder(opened.folder)) {
+        if (opened.isOpen() && isProtectedFolder(opened.folder)) {
             qWarning("Not cleaning %s: the root, the home folder and system folders are never emptied",
                      opened.path.constData());
             m_result.problems.append(
@@ -93,10 +96,12 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
             m_result.folderPassFailed = true;
             continue;
         }
-        Group group{opened.path, std::move(opened.folder), false, {}};
+        Group group{opened.path, std::move(opened.folder), false, {}, {}};
         group.trash = isTrashFolder(group.folder);
         group.tree.key = target.key;
         group.tree.totals.key = target.key;
+        group.volumes = std::move(volumes.trashes);
+        group.tree.problems.add(volumes.passedOver);
         groups.push_back(std::move(group));
     }
 
@@ -108,14 +113,14 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         if (stopping())
             break;
         EntryStat self;
-        Folder top = openTop(group, self);
-        if (!top.isOpen())
-            continue;
-        group.tree.top = self;
-        if (group.trash)
-            cleanTrash(std::move(top), group.path, group.tree);
-        else
-            filePass(std::move(top), self, group.path, group.tree);
+        if (Folder top = openTop(group, self); top.isOpen()) {
+            group.tree.top = self;
+            if (group.trash)
+                cleanTrash(std::move(top), group.path, group.tree);
+            else
+                filePass(std::move(top), self, group.path, group.tree);
+        }
+        cleanVolumeTrashes(group.volumes, group.tree);
     }
     for (Group &group : groups) {
         if (stopping())
@@ -139,6 +144,34 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
     }
     m_report.finish();
     return m_result;
+}
+
+// The user's trash is every trash of the user's: a group of the home trash
+// takes in the trash of each mounted volume.
+VolumeTrashes CleaningRun::volumeTrashesOf(const CleanTarget &target, const GroupFolder &opened) const
+{
+    if (!isHomeTrashPath(target.path))
+        return {};
+    return findVolumeTrashes(opened.isOpen() ? &opened.stat : nullptr);
+}
+
+// Each volume's trash is emptied item by item as the home trash is, within
+// that volume; what it did counts for the group.
+void CleaningRun::cleanVolumeTrashes(std::vector<VolumeTrash> &volumes, Tree &tree)
+{
+    for (VolumeTrash &volume : volumes) {
+        if (stopping())
+            break;
+        Tree part;
+        part.key = tree.key;
+        part.top = volume.stat;
+        cleanTrash(std::move(volume.folder), volume.path, part);
+        tree.inUse = tree.inUse || part.inUse;
+        tree.programs += part.programs;
+        tree.problems.add(part.problems);
+        tree.totals.files += part.totals.files;
+        tree.totals.bytes += part.totals.bytes;
+    }
 }
 
 // GTK desktops keep no recent-documents folder but a list; KDE keeps both.

@@ -4,6 +4,8 @@
 #include "engine/Cleaning.h"
 #include "engine/DeletedFilesReport.h"
 #include "engine/FolderStack.h"
+#include "engine/GroupFolder.h"
+#include "engine/VolumeTrash.h"
 #include "engine/WalkProblems.h"
 #include "platform/Folder.h"
 #include "platform/OpenFiles.h"
@@ -104,6 +106,8 @@ private:
                            const Place &place, Tree &tree, platform::EntryStat &childStat);
     void leave(Stack &stack, Tree &tree);
 
+    VolumeTrashes volumeTrashesOf(const CleanTarget &target, const GroupFolder &opened) const;
+    void cleanVolumeTrashes(std::vector<VolumeTrash> &volumes, Tree &tree);
     void cleanGroup(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path, Tree &tree);
     void cleanTrash(platform::Folder folder, const QByteArray &path, Tree &tree);
     bool cleanTrashedFolder(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path,

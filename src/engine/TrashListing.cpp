@@ -9,6 +9,7 @@
 
 #include "engine/ListingData.h"
 #include "engine/TrashInfo.h"
+#include "engine/VolumeTrash.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
 #include "platform/ReadFile.h"
@@ -217,9 +218,15 @@ Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress)
     // Opened as every walk opens a group folder: a refused one is listed
     // (as nothing, with the refusal) by the folder walk.
     GroupFolder group = openGroupFolder(searchPath);
-    if (group.isOpen() && isTrashFolder(group.folder))
-        return listTrashFolder(std::move(group.folder), group.path, progress);
-    return listFolder(searchPath, progress);
+    const bool homeTrash = group.refusal.isEmpty() && isHomeTrashPath(searchPath);
+    Listing listing = group.isOpen() && isTrashFolder(group.folder)
+        ? listTrashFolder(std::move(group.folder), group.path, progress)
+        : listFolder(searchPath, progress);
+    // The user's trash is every trash of the user's: the home trash and
+    // that of each mounted volume.
+    if (homeTrash)
+        addVolumeTrashes(listing, group.stat.inode != 0 ? &group.stat : nullptr);
+    return listing;
 }
 
 } // namespace sweepora

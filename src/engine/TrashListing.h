@@ -35,7 +35,9 @@ Listing listTrash(const QByteArray &trashPath, const WalkProgress &progress = {}
 Listing listTrashFolder(platform::Folder trash, const QByteArray &trashPath, const WalkProgress &progress = {});
 
 // The listing a click on a group shows: listTrash for a trash, listFolder
-// for any other folder.
+// for any other folder. The user's home trash ($XDG_DATA_HOME/Trash) is
+// listed with the user's trash on every mounted volume (see
+// addVolumeTrashes): their rows follow, each full path naming its volume.
 Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress = {});
 
 } // namespace sweepora
