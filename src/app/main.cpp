@@ -6,6 +6,7 @@
 #include "ui/common/Icons.h"
 #include "platform/Privileges.h"
 #include "ui/common/StartMode.h"
+#include "ui/common/SessionEnd.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -28,6 +29,10 @@ int main(int argc, char *argv[])
     QLockFile instanceLock(instanceLockPath());
     if (!instanceLock.tryLock(0))
         return 0;
+
+    // A log-out, a shutdown or a stop signal stops a cleaning run under way
+    // with its report whole, then ends the program.
+    watchSessionEnd();
 
     if (isMonitorModeCommandLine(QCoreApplication::arguments()))
         StartMode = QStringLiteral("-m");

@@ -12,6 +12,7 @@
 #include "engine/DeletedFilesReport.h"
 #include "engine/GroupFolder.h"
 #include "platform/Process.h"
+#include "platform/StopSignals.h"
 
 #include <QTextStream>
 
@@ -254,8 +255,10 @@ int runClean(const QStringList &args)
             dry.recordPlan = &*plan;
             shown = runCleaning(targets, {}, dry);
         } else {
-            for (const CleanPlan::Group &group : plan->groups())
-                shown.totals.append(group.totals);
+            for (const CleanPlan::Group &group : plan->groups()) {
+                if (plan->group(group.key) == &group) // a group's first part holds its totals
+                    shown.totals.append(group.totals);
+            }
         }
         if (!confirmed(all, totalsText(shown)))
             return Refused;
@@ -266,6 +269,12 @@ int runClean(const QStringList &args)
             printLeft("Left", "left", path, why);
         };
     }
+
+    // Ctrl-C, a log-out or a closed terminal stops the run between two
+    // entries, so that the report names every file that is gone.
+    platform::catchStopSignals();
+    options.stopRequested = [] { return platform::stopSignalCaught() != 0; };
+
     // The run goes on without a report that cannot be written, and says so.
     QString reportProblem;
     emptyReport(&reportProblem);
@@ -280,8 +289,19 @@ int runClean(const QStringList &args)
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
     Problems problems;
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    for (const GroupTotals &totals : result.totals) {
+        files += totals.files;
+        bytes += totals.bytes;
+    }
+    const QString status = result.stopped ? QStringLiteral("Stopped") : QStringLiteral("Operation Complete");
     if (!jsonOutput()) {
-        printLine(QStringLiteral("Operation Complete"));
+        if (result.stopped)
+            printRecord({status, QString::number(files) + QStringLiteral(" files"),
+                         QString::number(bytes) + QStringLiteral(" bytes")});
+        else
+            printLine(status);
         if (reportProblem.isEmpty())
             printRecord({reportPath()});
     }
@@ -291,7 +311,7 @@ int runClean(const QStringList &args)
     const int outcome = reportOutcome(result, problems);
     if (jsonOutput()) {
         printTotalsJson(result, false, problems,
-                        {{"status", QStringLiteral("Operation Complete")},
+                        {{"status", status},
                          {"report", reportProblem.isEmpty() ? QJsonValue(jsonField(reportPath())) : QJsonValue()}});
     }
     return reportProblem.isEmpty() ? outcome : Refused;

@@ -70,6 +70,8 @@ void CleanPlan::finish(const QList<GroupTotals> &totals)
     for (Group &group : m_groups) {
         std::sort(group.entries.begin(), group.entries.end(), byInode);
         group.entries.shrink_to_fit();
+        if (this->group(group.key) != &group)
+            continue; // a later part of a group: its totals are the first part's
         for (const GroupTotals &t : totals) {
             if (t.key == group.key)
                 group.totals = t;
@@ -94,11 +96,24 @@ std::uint64_t CleanPlan::entryCount() const
     return count;
 }
 
+const CleanPlan::Group *CleanPlan::groupFor(const QString &key, const QByteArray &path,
+                                            const platform::EntryStat &folder) const
+{
+    for (const Group &group : m_groups) {
+        if (group.key == key && group.path == path && group.device == folder.device
+            && group.folderInode == folder.inode)
+            return &group;
+    }
+    return nullptr;
+}
+
 QList<CleanTarget> CleanPlan::targets() const
 {
     QList<CleanTarget> targets;
-    for (const Group &group : m_groups)
-        targets.append({group.key, QFile::decodeName(group.path)});
+    for (const Group &group : m_groups) {
+        if (this->group(group.key) == &group)
+            targets.append({group.key, QFile::decodeName(group.path)});
+    }
     return targets;
 }
 

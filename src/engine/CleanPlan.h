@@ -51,11 +51,17 @@ public:
     // by the group's index in groups().
     void beginGroup(const QString &key, const QByteArray &path, const platform::EntryStat &folder);
     void add(qsizetype group, const platform::EntryStat &entry);
-    // Sorts the entries and keeps the dry run's totals (in run order).
+    // Sorts the entries and keeps the dry run's totals (in run order) with
+    // each group's first part.
     void finish(const QList<GroupTotals> &totals);
 
     const QList<Group> &groups() const { return m_groups; }
+    // The first part of the group with `key` (its folder; the parts after it
+    // are the trash folders of other volumes that the user's trash covers).
     const Group *group(const QString &key) const;
+    // The part of the group with `key` made for the folder at `path`, which
+    // must still be the same folder; nullptr when there is none.
+    const Group *groupFor(const QString &key, const QByteArray &path, const platform::EntryStat &folder) const;
     std::uint64_t entryCount() const;
 
     // The groups to clean when the plan is carried out: keys and paths as the

@@ -76,8 +76,9 @@ struct CleanResult
     // One entry a group that was walked, in run order.
     QList<GroupTotals> totals;
 
-    // The run was asked to stop: it finished the entry in hand, and the
-    // totals and the report hold what it did until then.
+    // The run was asked to stop (see CleanOptions::stopRequested): it
+    // finished the entry in hand, deleted nothing more, and the totals and
+    // the report hold what it did until then.
     bool stopped = false;
 
     bool complete() const { return problems.isEmpty() && !stopped; }
@@ -105,7 +106,10 @@ struct CleanOptions
     // Told after each file the run deleted (not in a dry run): the files
     // and bytes deleted so far and the folder the file was in.
     std::function<void(std::uint64_t files, std::uint64_t bytes, const QByteArray &folder)> deleted;
-    // Asked once an entry: true stops the run after the entry in hand.
+    // Asked once before each entry (on the run's thread); once it answers
+    // true, the run finishes the entry in hand, deletes nothing more, writes
+    // the report whole and returns with CleanResult::stopped set. For a
+    // stop button, a log-out or a signal. Unset: the run goes to its end.
     std::function<bool()> stopRequested;
     // A dry run records into `recordPlan` what it would remove; a run with
     // `plan` removes only what the plan holds, and only while unchanged.
@@ -135,12 +139,19 @@ std::int64_t sharedMinimumAgeSetting();
 // Left alone: anything in use by a running process (open, mapped, locked,
 // a working folder, a bound socket) and, in a folder that holds a bound
 // socket, everything (a running program's session folder); when anything in
-// a group is in use, no folder of that group is removed. In folders shared
-// with everyone under the sticky bit: other users' entries (also when
-// running as root), the X server's, Kerberos' and similar session files no
-// process shows as in use, and entries younger than the minimum age.
+// a group is in use, no folder of that group is removed. An X server's
+// authority file (named after "-auth" on its command line) counts as in use.
+// At the top of every group folder and of every folder shared with everyone
+// under the sticky bit: the X server's, Kerberos' and similar session files
+// no process shows as in use (the keep list). In folders shared with
+// everyone: other users' entries (also when running as root), and entries
+// younger than the minimum age.
 // Anything whose delete is refused is left too. A group folder that is a
 // freedesktop trash is emptied item by item (see CleaningRun::cleanTrash).
+// The group of the user's home trash ($XDG_DATA_HOME/Trash) also empties the
+// user's trash on every mounted volume (see findVolumeTrashes), each item by
+// item within its volume; a volume passed over is one of the group's
+// problems, named with its path.
 //
 // The report at `reportFile` (default: reportPath()) is appended to, never
 // more than a fifth of a second behind the run and whole when it returns;

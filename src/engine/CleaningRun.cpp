@@ -10,6 +10,7 @@
 #include "engine/RecentDocuments.h"
 #include "engine/TrashFolder.h"
 #include "engine/TrashListing.h"
+#include "engine/VolumeTrash.h"
 #include "platform/Process.h"
 
 #include <QDateTime>
@@ -78,6 +79,7 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         Folder folder;
         bool trash = false;
         Tree tree;
+        std::vector<VolumeTrash> volumes; // the home trash's group: the other volumes' trashes
     };
     std::vector<Group> groups;
     for (const CleanTarget &target : targets) {
@@ -87,11 +89,12 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
             continue;
         }
         clearRecentListWith(target);
-        if (!opened.isOpen())
+        VolumeTrashes volumes = volumeTrashesOf(target, opened);
+        if (!opened.isOpen() && volumes.trashes.empty() && volumes.passedOver.empty())
             continue; // no group folder (yet): nothing to clean
         // The root, the home folder and the system's folders are never
         // cleaned, whatever the table says.
-        if (isProtectedFolder(opened.folder)) {
+        if (opened.isOpen() && isProtectedFolder(opened.folder)) {
             qWarning("Not cleaning %s: the root, the home folder and system folders are never emptied",
                      opened.path.constData());
             m_result.problems.append(
@@ -100,7 +103,7 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
             m_result.folderPassFailed = true;
             continue;
         }
-        Group group{opened.path, std::move(opened.folder), false, {}};
+        Group group{opened.path, std::move(opened.folder), false, {}, {}};
         group.trash = isTrashFolder(group.folder);
         Tree &tree = group.tree;
         tree.key = target.key;
@@ -108,17 +111,9 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         tree.minimumAgeDays = target.rules.minimumAgeDays;
         tree.keep = KeepPatterns(target.rules.keepPatterns);
         tree.topPathLength = static_cast<std::size_t>(opened.path.size());
-        if (m_options.plan) {
-            // Only the plan's own group, in the folder it was made for.
-            const CleanPlan::Group *planned = m_options.plan->group(target.key);
-            if (planned && planned->path == opened.path && planned->device == opened.stat.device
-                && planned->folderInode == opened.stat.inode)
-                tree.planned = planned;
-        }
-        if (m_options.dryRun && m_options.recordPlan) {
-            tree.recordIndex = m_options.recordPlan->groups().size();
-            m_options.recordPlan->beginGroup(target.key, opened.path, opened.stat);
-        }
+        planFor(tree, opened.path, opened.stat);
+        group.volumes = std::move(volumes.trashes);
+        tree.problems.add(volumes.passedOver);
         groups.push_back(std::move(group));
     }
 
@@ -127,19 +122,21 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         return folder.statSelf(self) ? std::move(folder) : Folder();
     };
     for (Group &group : groups) {
-        EntryStat self;
         if (stopping())
             break;
-        Folder top = openTop(group, self);
-        if (!top.isOpen())
-            continue;
-        group.tree.top = self;
-        if (group.trash)
-            cleanTrash(std::move(top), group.path, group.tree);
-        else
-            filePass(std::move(top), self, group.path, group.tree);
+        EntryStat self;
+        if (Folder top = openTop(group, self); top.isOpen()) {
+            group.tree.top = self;
+            if (group.trash)
+                cleanTrash(std::move(top), group.path, group.tree);
+            else
+                filePass(std::move(top), self, group.path, group.tree);
+        }
+        cleanVolumeTrashes(group.volumes, group.tree);
     }
     for (Group &group : groups) {
+        if (stopping())
+            break;
         EntryStat self;
         if (group.trash)
             continue; // emptied item by item above
@@ -163,6 +160,50 @@ CleanResult CleaningRun::run(const QList<CleanTarget> &targets)
         m_options.recordPlan->finish(m_result.totals);
     m_report.finish();
     return m_result;
+}
+
+// The user's trash is every trash of the user's: a group of the home trash
+// takes in the trash of each mounted volume.
+VolumeTrashes CleaningRun::volumeTrashesOf(const CleanTarget &target, const GroupFolder &opened) const
+{
+    if (!isHomeTrashPath(target.path))
+        return {};
+    return findVolumeTrashes(opened.isOpen() ? &opened.stat : nullptr);
+}
+
+// Each volume's trash is emptied item by item as the home trash is, within
+// that volume; what it did counts for the group.
+void CleaningRun::cleanVolumeTrashes(std::vector<VolumeTrash> &volumes, Tree &tree)
+{
+    for (VolumeTrash &volume : volumes) {
+        if (stopping())
+            break;
+        Tree part;
+        part.key = tree.key;
+        part.top = volume.stat;
+        part.minimumAgeDays = tree.minimumAgeDays;
+        part.keep = tree.keep;
+        part.topPathLength = static_cast<std::size_t>(volume.path.size());
+        planFor(part, volume.path, volume.stat);
+        cleanTrash(std::move(volume.folder), volume.path, part);
+        tree.inUse = tree.inUse || part.inUse;
+        tree.programs += part.programs;
+        tree.problems.add(part.problems);
+        tree.totals.files += part.totals.files;
+        tree.totals.bytes += part.totals.bytes;
+        tree.totals.leftByRules += part.totals.leftByRules;
+        tree.totals.changedSinceQuestion += part.totals.changedSinceQuestion;
+    }
+}
+
+void CleaningRun::planFor(Tree &tree, const QByteArray &path, const EntryStat &folder)
+{
+    if (m_options.plan)
+        tree.planned = m_options.plan->groupFor(tree.key, path, folder);
+    if (m_options.dryRun && m_options.recordPlan) {
+        tree.recordIndex = m_options.recordPlan->groups().size();
+        m_options.recordPlan->beginGroup(tree.key, path, folder);
+    }
 }
 
 // GTK desktops keep no recent-documents folder but a list; KDE keeps both.
@@ -214,7 +255,7 @@ QString CleaningRun::sharedFolderGuard(const char *name, const EntryStat &entry,
 {
     if (place.sharedSticky && entry.owner != m_user)
         return QStringLiteral("another user's, in a folder shared with everyone");
-    if (place.sharedSticky && isKeptInSharedTemp(name, entry.type))
+    if ((place.sharedSticky || place.depth == 1) && isKeptInSharedTemp(name, entry.type))
         return QStringLiteral("a desktop session's file that no program shows as open");
     return {};
 }
@@ -281,7 +322,8 @@ CleaningRun::Place CleaningRun::placeOf(const Place &parent, const EntryStat &fo
 {
     return withAges({.sharedSticky = folder.sharedSticky,
                      .shared = parent.shared || folder.sharedSticky,
-                     .groupAge = parent.groupAge});
+                     .groupAge = parent.groupAge,
+                     .depth = parent.depth + 1});
 }
 
 CleaningRun::Place CleaningRun::topPlace(const Tree &tree, const EntryStat &self) const
@@ -289,7 +331,8 @@ CleaningRun::Place CleaningRun::topPlace(const Tree &tree, const EntryStat &self
     constexpr std::int64_t day = 24 * 60 * 60;
     return withAges({.sharedSticky = self.sharedSticky,
                      .shared = self.sharedSticky,
-                     .groupAge = static_cast<std::int64_t>(tree.minimumAgeDays) * day});
+                     .groupAge = static_cast<std::int64_t>(tree.minimumAgeDays) * day,
+                     .depth = 1});
 }
 
 bool CleaningRun::isSessionFolder(const Folder &folder, const NameList &names, bool maySocket, const Place &place,

@@ -4,8 +4,10 @@
 #include "engine/Cleaning.h"
 #include "engine/CleanPlan.h"
 #include "engine/DeletedFilesReport.h"
+#include "engine/GroupFolder.h"
 #include "engine/KeepPattern.h"
 #include "engine/TreeWalk.h"
+#include "engine/VolumeTrash.h"
 #include "engine/WalkProblems.h"
 #include "platform/Folder.h"
 #include "platform/OpenFiles.h"
@@ -57,6 +59,7 @@ private:
         std::int64_t groupAge = 0; // the group's own minimum age
         std::int64_t minimumAge = 0;
         bool ageByRule = false;
+        unsigned depth = 0;        // 1 for the group folder's own entries, 2 below, ...
     };
 
     // One folder of either pass, as the walk keeps it.
@@ -119,11 +122,10 @@ private:
     // The group's first keep pattern that the entry `name` of the folder at
     // `folderPath` matches, or nullptr.
     const KeepPattern *keptBy(const Tree &tree, const QByteArray &folderPath, const char *name, bool isFolder) const;
-    // Whether the run was asked to stop (asked once an entry).
-    bool stopping();
     // The first rules of leaveReason, which also keep the file pass out of a
-    // folder: in a folder shared with everyone, other users' entries and the
-    // desktop session's files are never touched, not even entered.
+    // folder: in a folder shared with everyone, other users' entries, and at
+    // the top of such a folder or of any group folder the desktop session's
+    // files (the keep list), are never touched, not even entered.
     QString sharedFolderGuard(const char *name, const platform::EntryStat &entry, const Place &place) const;
     bool inUse(const platform::EntryStat &entry) const;
     void noteInUse(Tree &tree, const platform::EntryStat &entry, const Stack &stack, const char *name);
@@ -143,6 +145,11 @@ private:
     platform::Folder enter(const platform::Folder &parent, const QByteArray &parentPath, const char *name,
                            const Place &place, Tree &tree, platform::EntryStat &childStat);
 
+    VolumeTrashes volumeTrashesOf(const CleanTarget &target, const GroupFolder &opened) const;
+    void cleanVolumeTrashes(std::vector<VolumeTrash> &volumes, Tree &tree);
+    // The part of the plan that a tree of the group folder or a volume's
+    // trash at `path` carries out, and where a dry run records it.
+    void planFor(Tree &tree, const QByteArray &path, const platform::EntryStat &folder);
     void cleanTrash(platform::Folder folder, const QByteArray &path, Tree &tree);
     bool cleanTrashedFolder(platform::Folder folder, const platform::EntryStat &self, const QByteArray &path,
                             Tree &trash);
@@ -155,6 +162,9 @@ private:
     platform::RemoveResult remove(const platform::Folder &folder, const char *name, const platform::EntryStat &entry,
                                   Tree &tree);
     void left(const QByteArray &path, const QString &why) const;
+    // Whether the run is to stop now (asked once an entry); once true,
+    // always true, and the result says so.
+    bool stopping();
 
     DeletedFilesReport m_report;
     CleanOptions m_options;

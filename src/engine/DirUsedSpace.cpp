@@ -155,7 +155,10 @@ std::uint64_t DirUsedSpace(QString &path)
         return 0; // names no folder: never the root or the current folder
     if (!path.endsWith(u'/'))
         path += u'/';
-    return usedSpace(path).bytes;
+    const UsedSpace used = usedSpace(path);
+    if (!used.refusal.isEmpty())
+        qWarning("%s", qUtf8Printable(used.refusal)); // only the figure is shown
+    return used.bytes;
 }
 
 } // namespace sweepora

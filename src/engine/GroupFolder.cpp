@@ -21,7 +21,6 @@ GroupFolder openGroupFolder(const QString &path)
     const QString quoted = u'"' + path + u'"';
     if (!path.startsWith(u'/')) {
         group.refusal = quoted + QStringLiteral(" is not a full path starting with \"/\"");
-        qWarning("%s", qUtf8Printable(group.refusal));
         return group;
     }
     group.folder = platform::Folder::openGroupPath(group.path);
@@ -44,8 +43,6 @@ GroupFolder openGroupFolder(const QString &path)
             + QString::fromLocal8Bit(platform::Folder::errorText(error));
         break;
     }
-    if (!group.refusal.isEmpty())
-        qWarning("%s", qUtf8Printable(group.refusal));
     return group;
 }
 

@@ -28,6 +28,8 @@ struct GroupFolder
 // followed only as the kernel's protected_symlinks rule allows. A folder
 // that does not exist is not open and not refused: there is nothing to
 // walk. Empty paths name no folder and are neither opened nor refused.
+// The refusal is returned, not logged: the caller shows it or logs it, so a
+// front end that prints it prints it once.
 GroupFolder openGroupFolder(const QString &path);
 
 // Whether a walk that started in a folder looked at as `top` may enter the

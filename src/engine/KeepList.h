@@ -5,9 +5,9 @@
 
 namespace sweepora {
 
-// Whether the entry `name` of type `type`, met at the top level of a folder
-// shared with everyone under the sticky bit (such as /tmp), is kept by
-// every cleaning run with everything in it. These are entries a running
+// Whether the entry `name` of type `type`, met at the top level of a group
+// folder or of a folder shared with everyone under the sticky bit (such as
+// /tmp), is kept by every cleaning run with everything in it. These are entries a running
 // desktop depends on that no sign of use shows: files nothing holds open,
 // or folders whose sockets come and go.
 //
@@ -25,7 +25,8 @@ namespace sweepora {
 //    .wine-* (folders), whose lock files are held by no descriptor.
 //
 // Names are compared exactly, case included. Anything deeper than the top
-// level, or in another folder, is not on the list.
+// level is not on the list (an X server's authority file anywhere is kept
+// as in use, from the server's command line).
 bool isKeptInSharedTemp(const char *name, platform::EntryType type);
 
 } // namespace sweepora

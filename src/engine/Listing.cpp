@@ -106,14 +106,17 @@ QByteArray Listing::folderPath(std::uint32_t folder) const
     // Gather the names from the folder up to the top, then join them.
     QList<QByteArrayView> parts;
     qsizetype length = d->topPath.size();
-    for (std::uint32_t f = folder; f != 0; f = d->folders[f].parent) {
+    bool absolute = false;
+    for (std::uint32_t f = folder; f != 0 && !absolute; f = d->folders[f].parent) {
         const FolderEntry &entry = d->folders[f];
         parts.append(d->names.view(entry.nameOffset, entry.nameLength));
         length += entry.nameLength + 1;
+        absolute = entry.parent == FolderEntry::absolute;
     }
     QByteArray path;
     path.reserve(length);
-    path += d->topPath;
+    if (!absolute)
+        path += d->topPath;
     for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
         path += *it;
         path += '/';
@@ -181,6 +184,14 @@ std::uint32_t ListingBuilder::addFolder(std::uint32_t parent, const char *name, 
     const auto nameLength = static_cast<std::uint16_t>(length);
     data.folders.push_back({data.names.add(name, nameLength), parent, nameLength});
     return static_cast<std::uint32_t>(data.folders.size() - 1);
+}
+
+std::uint32_t ListingBuilder::addAbsoluteFolder(const QByteArray &path)
+{
+    const QByteArray name = path.endsWith('/') ? path.chopped(1) : path;
+    const std::uint32_t folder = addFolder(0, name.constData(), std::size_t(name.size()));
+    m_listing.d->folders.back().parent = FolderEntry::absolute;
+    return folder;
 }
 
 void ListingBuilder::addRow(std::uint32_t folder, const char *name, std::size_t length, const FileRow &values)

@@ -26,6 +26,10 @@ struct FolderEntry
     std::uint64_t nameOffset = 0;
     std::uint32_t parent = 0;
     std::uint16_t nameLength = 0;
+    // A folder of no parent: its name is its absolute path (without the
+    // trailing "/"), for rows from another tree than the top folder's, as
+    // the trashes of other volumes in the Trash's listing.
+    static constexpr std::uint32_t absolute = 0xffffffffu;
 };
 
 // A name to show instead of the one on disk, in the listing's name store.
@@ -67,9 +71,14 @@ class ListingBuilder
 {
 public:
     explicit ListingBuilder(const QByteArray &topPath);
+    // Goes on filling a listing made before.
+    explicit ListingBuilder(Listing listing) : m_listing(std::move(listing)) {}
 
     // Adds a folder below `parent`; returns its index.
     std::uint32_t addFolder(std::uint32_t parent, const char *name, std::size_t length);
+    // Adds a folder named by its absolute path (ending in "/", as folderPath
+    // gives it), outside the top folder's tree; returns its index.
+    std::uint32_t addAbsoluteFolder(const QByteArray &path);
     void addRow(std::uint32_t folder, const char *name, std::size_t length, const FileRow &values);
     // Adds a row shown under another name than its name on disk. A listing
     // has either no rows of this kind or only such rows.

@@ -9,11 +9,13 @@
 #include "engine/TrashInfo.h"
 #include "engine/TreeWalk.h"
 #include "engine/WalkProgressReporter.h"
+#include "engine/VolumeTrash.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
 #include "platform/ReadFile.h"
 
 #include <QFile>
+#include <QtDebug>
 
 #include <algorithm>
 #include <string>
@@ -115,6 +117,8 @@ bool isTrashFolder(const QByteArray &path)
 Listing listTrash(const QByteArray &trashPath, const WalkProgress &progress)
 {
     GroupFolder group = openGroupFolder(QFile::decodeName(trashPath));
+    if (!group.refusal.isEmpty())
+        qWarning("%s", qUtf8Printable(group.refusal)); // a trash listing has no refusal of its own
     return listTrashFolder(std::move(group.folder), group.path, progress);
 }
 
@@ -190,9 +194,15 @@ Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress,
     // Opened as every walk opens a group folder: a refused one is listed
     // (as nothing, with the refusal) by the folder walk.
     GroupFolder group = openGroupFolder(searchPath);
-    if (group.isOpen() && isTrashFolder(group.folder))
-        return listTrashFolder(std::move(group.folder), group.path, progress);
-    return listFolder(searchPath, progress, options);
+    const bool homeTrash = group.refusal.isEmpty() && isHomeTrashPath(searchPath);
+    Listing listing = group.isOpen() && isTrashFolder(group.folder)
+        ? listTrashFolder(std::move(group.folder), group.path, progress)
+        : listFolder(searchPath, progress, options);
+    // The user's trash is every trash of the user's: the home trash and
+    // that of each mounted volume.
+    if (homeTrash)
+        addVolumeTrashes(listing, group.stat.inode != 0 ? &group.stat : nullptr);
+    return listing;
 }
 
 } // namespace sweepora

@@ -36,7 +36,10 @@ Listing listTrashFolder(platform::Folder trash, const QByteArray &trashPath, con
 
 // The listing a click on a group shows: listTrash for a trash, listFolder
 // for any other folder, marking the rows the group's rules would leave
-// (in a trash, whose rows are whole items, the rules mark nothing).
+// (in a trash, whose rows are whole items, the rules mark nothing). The
+// user's home trash ($XDG_DATA_HOME/Trash) is listed with the user's trash
+// on every mounted volume (see addVolumeTrashes): their rows follow, each
+// full path naming its volume.
 Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress = {},
                         const ListingOptions &options = {});
 

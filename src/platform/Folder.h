@@ -37,6 +37,8 @@ struct EntryStat
     // A folder that everyone may write to but where only an entry's owner
     // may delete it (the sticky bit), such as /tmp.
     bool sharedSticky = false;
+    // A folder with the sticky bit, whoever may write to it.
+    bool sticky = false;
     Timestamp created;        // birth time where the file system keeps one, else the change time
     Timestamp accessed;
     Timestamp modified;

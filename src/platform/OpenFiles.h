@@ -17,15 +17,18 @@ struct EntryStat;
 //  - has it mapped into memory, also after closing its descriptor,
 //  - holds a lock on it (flock, fcntl or open-file-description locks),
 //  - works in it (its working folder) or has it as its root folder,
-//  - or, for a socket file, has a socket bound to it. A socket file that no
-//    socket is bound to any more is stale: it is not in use.
+//  - for a socket file, has a socket bound to it. A socket file that no
+//    socket is bound to any more is stale: it is not in use;
+//  - or names it after "-auth" on its command line: an X server's authority
+//    file, which the server reads again at each reset but keeps closed
+//    (a relative name is taken from the process's working folder).
 // Processes this process may not inspect (other users' as a normal user,
 // and non-dumpable ones such as ssh-agent) show only through the locks and
 // the bound sockets, which the system lists for everyone. A thread's own
 // working folder, where it differs from its process's (rare), is not read.
 //
-// Cost: one look at each process's descriptors, mappings and folders; about
-// 30 ms of processor time for 350 processes.
+// Cost: one look at each process's descriptors, mappings, folders and
+// command line; about 30 ms of processor time for 350 processes.
 //
 // Gathered once, then asked per entry; the set is a snapshot, not updated.
 class OpenFiles

@@ -7,6 +7,7 @@
 #include "core/AppFiles.h"
 #include "engine/Fixtures.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace sweepora;
@@ -83,6 +84,61 @@ private slots:
         QVERIFY(QFile::exists(outside + QStringLiteral("/precious")));
         QVERIFY(!QFile::exists(root + QStringLiteral("/mine")));
         QVERIFY(!readFile(reportPath()).contains("precious"));
+    }
+
+    // The Trash group is every trash of the user's: the home trash and, on
+    // each mounted volume, $topdir/.Trash-$uid (GLib's own, filled by
+    // "gio trash") and $topdir/.Trash/$uid, listed with their volume in the
+    // full path and emptied item by item; planted links, a .Trash without
+    // the sticky bit and another user's .Trash-$uid are left alone.
+    void trashOnEveryVolume()
+    {
+        if (!canUnshareMounts())
+            QSKIP("needs a private mount namespace (root with unshare)");
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("mkfs.ext2")).isEmpty())
+            QSKIP("needs gio (libglib2.0-bin) and mkfs.ext2");
+        const QString root = env->makeDir(QStringLiteral("volumes"));
+        const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash");
+        writeFile(env->groupFile(), groupLine("Trash", trash + u'/', "Recycle"));
+        const QString script = QStringLiteral(
+            "set -e; u=$(id -u); cd \"$1\"\n"
+            "trashed() { mkdir -p \"$1/files\" \"$1/info\"; echo \"$3\" > \"$1/files/$2\";"
+            " printf '[Trash Info]\\nPath=/x/%s\\nDeletionDate=2026-01-01T00:00:00\\n' \"$2\" > \"$1/info/$2.trashinfo\"; }\n"
+            "mkdir v1 v2 v3 v4 home\n"
+            "truncate -s 8M img; mkfs.ext2 -q -F img\n"
+            "mount -o loop img v1 || exit 77\n"
+            "for v in v2 v3 v4; do mount -t tmpfs none $v; done\n"
+            // GLib's own trash on a volume, and the home trash.
+            "echo hello > v1/letter.txt; mkdir -p v1/project/src; echo 12345 > v1/project/src/main.c\n"
+            "gio trash v1/letter.txt v1/project; echo home > home/note; gio trash home/note\n"
+            "test -d v1/.Trash-$u/files || exit 20\n"
+            // The administrator's shared trash, with a link in place of the user's own.
+            "mkdir v2/.Trash; chmod 1777 v2/.Trash; trashed v2/.Trash/$u shared.txt 123\n"
+            "trashed v2/decoy decoy.txt 1; ln -s decoy v2/.Trash-$u\n"
+            // No sticky bit; another user's.
+            "mkdir v3/.Trash; chmod 0777 v3/.Trash; trashed v3/.Trash/$u unsticky.txt 1\n"
+            "trashed v3/.Trash-$u foreign.txt 1; chown -R 65534 v3/.Trash-$u\n"
+            // A link to a sticky folder elsewhere.
+            "mkdir v4/target; chmod 1777 v4/target; trashed v4/target/$u linked.txt 1; ln -s target v4/.Trash\n"
+            "\"$CLI\" list Recycle > listed || exit 21\n"
+            "for f in v1/.Trash-$u/files/letter.txt v1/.Trash-$u/files/project v2/.Trash/$u/files/shared.txt; do\n"
+            "  grep -q \"\t$PWD/$f\\$\" listed || exit 22; done\n"
+            "grep -q 'note' listed || exit 23\n"
+            "grep -q -e decoy -e unsticky -e foreign -e linked listed && exit 24\n"
+            "\"$CLI\" clean Recycle --yes > /dev/null || exit 25\n"
+            "test -z \"$(find v1/.Trash-$u v2/.Trash/$u -mindepth 2)\" || exit 26\n"
+            "for f in v2/decoy/files/decoy.txt v3/.Trash/$u/files/unsticky.txt v3/.Trash-$u/files/foreign.txt"
+            " v4/target/$u/files/linked.txt; do test -f $f || exit 27; done\n"
+            "test -z \"$(ls -A \"$2/files\")\" || exit 28\n"
+            "grep -q \"^$PWD/v1/.Trash-$u/files/project/src/main.c \" \"$3\" || exit 29\n"
+            "grep -q \"^$PWD/v2/.Trash/$u/files/shared.txt \" \"$3\" || exit 30\n");
+        const int status = runScript(script, {root, trash, reportPath()}, {},
+                                     {QStringLiteral("unshare"), QStringLiteral("--mount"),
+                                      QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--")});
+        if (status == 77)
+            QSKIP("no loop device for a volume");
+        QCOMPARE(status, 0);
     }
 
     // A path that is not absolute would name a folder that depends on where

@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace sweepora;
 using namespace sweepora::test;
 
@@ -185,6 +190,32 @@ private slots:
         QCOMPARE(result.out, out);
     }
 
+    // A path the sum refuses: the refusal is printed once, nothing on
+    // standard output, exit 1.
+    void usedRefusesWithOneMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("\"%1\" is not a folder\n");
+        QTest::newRow("a relative path") << QStringLiteral("relative")
+                                         << QStringLiteral("\"%1\" is not a full path starting with \"/\"\n");
+    }
+
+    void usedRefusesWithOneMessage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString path = QStringLiteral("some/folder");
+        if (kind == QLatin1String("file")) {
+            path = env->root() + QStringLiteral("/plain");
+            QVERIFY(writeFile(path, "12345"));
+        }
+        const CliResult result = runCli({QStringLiteral("used"), path});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(result.err), message.arg(path));
+    }
+
     void cleanRunsAndStartsTheReportAfresh_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -340,6 +371,69 @@ private slots:
     // A report in the place of which stands a link, a FIFO or nothing usable:
     // the groups are cleaned, nothing is written through the link, and the
     // run says that it went without its report (exit 1).
+    // A stop signal in the middle of a run: the entry in hand is finished,
+    // the report names exactly the files that are gone, and the run says
+    // "Stopped" with its totals and exits 1.
+    void cleanStoppedBySignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C (SIGINT)") << SIGINT;
+        QTest::newRow("log-out (SIGTERM)") << SIGTERM;
+        QTest::newRow("closed terminal (SIGHUP)") << SIGHUP;
+    }
+
+    void cleanStoppedBySignal()
+    {
+        QFETCH(int, signal);
+        const QString root = env->makeDir(QStringLiteral("many"));
+        const QByteArray rootBytes = QFile::encodeName(root);
+        QSet<QByteArray> made;
+        for (int folder = 0; folder < 40; ++folder) {
+            const QByteArray sub = rootBytes + "/d" + QByteArray::number(folder);
+            QVERIFY(::mkdir(sub.constData(), 0755) == 0);
+            for (int file = 0; file < 1500; ++file) {
+                const QByteArray path = sub + "/f" + QByteArray::number(file);
+                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                QVERIFY(fd >= 0);
+                QCOMPARE(::write(fd, "x", 1), ssize_t(1));
+                ::close(fd);
+                made.insert(path);
+            }
+        }
+        writeFile(env->groupFile(), groupLine("Many", root + u'/', "k"));
+
+        QProcess process;
+        process.start(QStringLiteral(SWEEPORA_CLI_PATH), {QStringLiteral("clean"), QStringLiteral("k"), QStringLiteral("--yes")});
+        QVERIFY(process.waitForStarted());
+        process.closeWriteChannel();
+        // The first batch of the report is written: the run is under way.
+        while (QFileInfo(reportPath()).size() == 0 && process.state() == QProcess::Running)
+            QTest::qWait(5);
+        QVERIFY2(process.state() == QProcess::Running, "the run ended before it could be stopped");
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+
+        QSet<QByteArray> gone = made;
+        for (const QString &left : remaining(root))
+            gone.remove(rootBytes + '/' + QFile::encodeName(left));
+        QVERIFY2(gone.size() < made.size(), "the run was not stopped");
+        QSet<QByteArray> reported;
+        for (QByteArray line : readFile(reportPath()).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY(line.endsWith(" 1 Bytes\r"));
+            line.chop(int(qstrlen(" 1 Bytes\r")));
+            reported.insert(line.trimmed());
+        }
+        QCOMPARE(reported.size(), gone.size());
+        QVERIFY(reported == gone);
+        const QByteArray totals = QByteArray::number(gone.size());
+        QCOMPARE(process.readAllStandardOutput(),
+                 "Stopped\t" + totals + " files\t" + totals + " bytes\n" + QFile::encodeName(reportPath()) + '\n');
+    }
+
     void cleanWithoutItsReport_data()
     {
         QTest::addColumn<QString>("kind");

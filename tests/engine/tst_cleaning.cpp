@@ -350,6 +350,31 @@ private slots:
         QCOMPARE(reportLines().size(), 2); // old, olddir/f; olddir itself was changed just now
     }
 
+    // The desktop session's files on the keep list stay at the top of any
+    // group folder, shared or not; deeper, and under other names, they go.
+    void sessionFilesStayInEveryGroupFolder_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private folder") << 0700;
+        QTest::newRow("folder of the user's") << 0755;
+        QTest::newRow("shared folder") << 01777;
+    }
+
+    void sessionFilesStayInEveryGroupFolder()
+    {
+        QFETCH(int, mode);
+        const QString root = env->makeDir(QStringLiteral("g"));
+        buildTree(root, {".X0-lock=11", "xauth_AbCd=50", "krb5cc_1000=9", ".X11-unix/X0=1", "loose=3",
+                         "sub/xauth_deep=4", "sub/.X11-unix/X1=1", ".X0-lock.bak=2"});
+        QVERIFY(changeMode(root, mode));
+        CleanOptions anyAge;
+        anyAge.sharedMinimumAgeSeconds = 0;
+        const CleanResult result = runCleaning({{QStringLiteral("k"), root}}, {}, anyAge);
+        QCOMPARE(remaining(root), (QStringList{".X0-lock", ".X11-unix", ".X11-unix/X0", "krb5cc_1000", "xauth_AbCd"}));
+        QCOMPARE(reportLines().size(), 4); // loose, .X0-lock.bak, sub/xauth_deep, sub/.X11-unix/X1
+        QVERIFY(result.complete());
+    }
+
     // The dry run tells exactly what the run then deletes, and changes
     // nothing itself.
     void dryRunMatchesTheRun()

@@ -111,29 +111,47 @@ private slots:
         QVERIFY(result.inUse.isEmpty());
     }
 
-    // The X server keeps its auth file closed: only the keep list saves it,
-    // and new X clients can still connect after the run.
+    // The X server keeps its auth file closed and reads it again at each
+    // reset: the keep list saves it at the top of a shared folder, the
+    // server's command line anywhere, and new X clients can still connect
+    // after the run.
+    void xServerAuthFileSurvives_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("authName"); // as the server is given it, from the group folder
+        QTest::addColumn<QStringList>("programs"); // the run's in-use report
+        QTest::newRow("shared folder, display manager's name") << true << QStringLiteral("xauth_QwErTy") << QStringList{};
+        QTest::newRow("private folder, any name") << false << QStringLiteral("cookie") << QStringList{"Xvfb"};
+        QTest::newRow("private folder, deeper, relative to the server's folder")
+            << false << QStringLiteral("deep/er/cookie") << QStringList{"Xvfb"};
+    }
+
     void xServerAuthFileSurvives()
     {
+        QFETCH(bool, shared);
+        QFETCH(QString, authName);
+        QFETCH(QStringList, programs);
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString xauth = QStandardPaths::findExecutable(QStringLiteral("xauth"));
         const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (xvfb.isEmpty() || xauth.isEmpty() || xdotool.isEmpty())
             QSKIP("needs Xvfb, xauth and xdotool");
-        const QString shared = env->makeDir(QStringLiteral("tmp"));
-        QVERIFY(changeMode(shared, 01777));
-        const QString authFile = shared + QStringLiteral("/xauth_QwErTy");
+        const QString group = env->makeDir(QStringLiteral("tmp"));
+        QVERIFY(changeMode(group, shared ? 01777 : 0700));
+        const QString authFile = group + u'/' + authName;
+        QDir().mkpath(QFileInfo(authFile).absolutePath());
         const QString display = QStringLiteral(":%1").arg(170 + QCoreApplication::applicationPid() % 50);
         QCOMPARE(QProcess::execute(xauth, {QStringLiteral("-q"), QStringLiteral("-f"), authFile, QStringLiteral("add"),
                                            display, QStringLiteral("."),
                                            QStringLiteral("0123456789abcdef0123456789abcdef")}),
                  0);
-        buildTree(shared, {"stale.log=9"});
+        buildTree(group, {"stale.log=9"});
         makeOld(authFile);
-        makeOld(shared + QStringLiteral("/stale.log"));
+        makeOld(group + QStringLiteral("/stale.log"));
 
         QProcess server;
-        server.start(xvfb, {display, QStringLiteral("-auth"), authFile, QStringLiteral("-nolisten"),
+        server.setWorkingDirectory(group);
+        server.start(xvfb, {display, QStringLiteral("-auth"), authName, QStringLiteral("-nolisten"),
                             QStringLiteral("tcp")});
         QVERIFY(server.waitForStarted());
         QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
@@ -155,13 +173,14 @@ private slots:
 
         CleanOptions anyAge;
         anyAge.sharedMinimumAgeSeconds = 0;
-        runCleaning({{QStringLiteral("Temp"), shared}}, {}, anyAge);
+        const CleanResult result = runCleaning({{QStringLiteral("Temp"), group}}, {}, anyAge);
         const bool stillConnects = clientConnects();
         server.terminate();
         server.waitForFinished();
         QVERIFY(QFile::exists(authFile));
-        QVERIFY(!QFile::exists(shared + QStringLiteral("/stale.log")));
+        QVERIFY(!QFile::exists(group + QStringLiteral("/stale.log")));
         QVERIFY(stillConnects);
+        QCOMPARE(result.inUse.isEmpty() ? QStringList() : result.inUse.first().programs, programs);
     }
 
     // GLib's own trash: an item a program holds stays with its restore

@@ -184,6 +184,34 @@ private slots:
         }
     }
 
+    // A file named after "-auth" on a command line (an X server's authority
+    // file, read at each reset but kept closed) is in use by that program,
+    // also through a link, while a file named elsewhere on it is not.
+    void authorityFileOnTheCommandLine()
+    {
+        const QString cookie = env->root() + QStringLiteral("/cookie");
+        const QString link = env->root() + QStringLiteral("/cookie-link");
+        const QString other = env->root() + QStringLiteral("/other");
+        QVERIFY(writeFile(cookie, "0123456789"));
+        QVERIFY(writeFile(other, "x"));
+        QVERIFY(QFile::link(cookie, link));
+        QProcess server;
+        server.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo ready; read x"),
+                                            QStringLiteral("sh"), other, QStringLiteral("-auth"), link});
+        QVERIFY(server.waitForReadyRead(30000));
+        const OpenFiles set = OpenFiles::gather();
+        server.closeWriteChannel();
+        QVERIFY(server.waitForFinished(30000));
+        for (const QString &path : {cookie, link}) {
+            struct stat st;
+            QVERIFY(statPath(path, st));
+            QCOMPARE(set.processNames(st.st_dev, st.st_ino), QStringList{QStringLiteral("sh")});
+        }
+        struct stat st;
+        QVERIFY(statPath(other, st));
+        QVERIFY(!set.contains(st.st_dev, st.st_ino));
+    }
+
     // Several programs using one entry are named once each, sorted; files
     // that no one uses are free.
     void namesAndFreeEntries()

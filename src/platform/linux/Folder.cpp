@@ -64,7 +64,8 @@ bool statxAt(int dirFd, const char *name, int flags, EntryStat &stat, bool wantT
     stat.mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
     stat.owner = sx.stx_uid;
-    stat.sharedSticky = S_ISDIR(sx.stx_mode) && (sx.stx_mode & S_ISVTX) && (sx.stx_mode & S_IWOTH);
+    stat.sticky = S_ISDIR(sx.stx_mode) && (sx.stx_mode & S_ISVTX);
+    stat.sharedSticky = stat.sticky && (sx.stx_mode & S_IWOTH);
     if (wantTimes) {
         stat.accessed = toTimestamp(sx.stx_atime);
         stat.modified = toTimestamp(sx.stx_mtime);

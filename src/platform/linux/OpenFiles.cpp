@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -174,7 +175,49 @@ private:
         addStat(folder, "root", process);
         addDescriptors(folder, process);
         addMappings(folder, process, text);
+        addAuthorityFile(folder, process, text);
         ::close(folder);
+    }
+
+    // The authority file an X server was started with ("-auth FILE" on its
+    // command line, as Xorg, Xvfb, Xwayland, Xephyr and Xvnc take it). The
+    // server reads it at start and at each reset and keeps it closed in
+    // between, so only its command line shows that it is in use. A relative
+    // path is taken from the server's working folder. Both the name given
+    // and, when that is a link, what it leads to count.
+    void addAuthorityFile(int processFolder, std::uint32_t process, std::string &text)
+    {
+        if (!readProcFile(processFolder, "cmdline", text))
+            return;
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        bool next = false; // the argument before was "-auth"
+        while (p < end) {
+            const std::size_t length = ::strnlen(p, static_cast<std::size_t>(end - p));
+            const std::string_view argument(p, length);
+            if (next && !argument.empty())
+                addPath(processFolder, std::string(argument).c_str(), process);
+            next = argument == "-auth";
+            p += length + 1;
+        }
+    }
+
+    void addPath(int processFolder, const char *path, std::uint32_t process)
+    {
+        int base = AT_FDCWD;
+        if (path[0] != '/') {
+            base = ::openat(processFolder, "cwd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (base < 0)
+                return; // its working folder is not ours to see
+        }
+        struct stat st;
+        if (::fstatat(base, path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            add(st.st_dev, st.st_ino, process);
+            if (S_ISLNK(st.st_mode) && ::fstatat(base, path, &st, 0) == 0)
+                add(st.st_dev, st.st_ino, process);
+        }
+        if (base != AT_FDCWD)
+            ::close(base);
     }
 
     // Everything behind the process's descriptors. A socket descriptor is

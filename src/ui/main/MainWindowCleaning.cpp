@@ -11,6 +11,7 @@
 #include "engine/GroupFolder.h"
 #include "ui/common/LongWork.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/SessionEnd.h"
 #include "ui/main/FileListModel.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/StatusLine.h"
@@ -85,6 +86,9 @@ void frmMain::runCleaning(bool selectedOnly)
     // The question shows what the run would delete, found by the same walk.
     CleanOptions options;
     options.sharedMinimumAgeSeconds = sharedMinimumAgeSetting();
+    // The end of the desktop session stops the run after the entry in hand,
+    // with its report whole.
+    options.stopRequested = sessionEnding;
     CleanOptions planOptions = options;
     planOptions.dryRun = true;
     CleanResult plan;
@@ -103,6 +107,8 @@ void frmMain::runCleaning(bool selectedOnly)
         LastFileGroupKey = result.lastFileGroupKey;
     if (result.folderPassFailed)
         CurrentView.clear();
+    if (sessionEnding())
+        return; // the session ends: no question waits for an answer
 
     showMessage(this, QStringLiteral("Operation Complete"), QStringLiteral("Folders Cleaned"),
                 QMessageBox::Information);
