@@ -3,7 +3,7 @@
 
 #include "cli/Cli.h"
 #include "core/Helpers.h"
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 
 namespace sweepora::cli {
 

@@ -4,7 +4,7 @@
 #include "core/AppFiles.h"
 #include "core/Helpers.h"
 #include "core/StartupSwitch.h"
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 #include "ui/common/ListViews.h"
 #include "ui/common/LongWork.h"
 #include "ui/common/Twips.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "space/frmFreeSpace.h"
+#include "ui/space/frmFreeSpace.h"
 
 #include "ui/common/AccessibleRole.h"
 #include "ui/common/LongWork.h"
