@@ -3,7 +3,7 @@
 // waits until it has filled in, prints how long filling took (to stderr)
 // and ends. Run it with QT_QPA_PLATFORM=offscreen for a headless timing.
 
-#include "space/frmFreeSpace.h"
+#include "ui/space/frmFreeSpace.h"
 #include "ui/monitor/frmMonitor.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PathText.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -30,14 +32,10 @@ void printError(const QString &line);
 // returns UsageError.
 int usageError(const QString &message);
 
-// Escapes one field for a record line.
+// Escapes one field for a record line (reversiblePathText of its UTF-8;
+// bytes from the system, a file name or a path, go through
+// reversiblePathText itself, core/PathText.h).
 QString escapeField(const QString &field);
-
-// Escapes bytes from the system (a file name, a path) for a record line or
-// a message: well-formed UTF-8 stays as it is; a byte that is not part of
-// well-formed UTF-8 is written as \xHH and a backslash as \\, besides the
-// control characters above, so that each printed path names one file.
-QByteArray escapeBytes(QByteArrayView raw);
 
 // The arguments after the verb as the system gave them, byte for byte (a
 // file name need not be UTF-8), in the order of the list the verb gets.

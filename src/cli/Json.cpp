@@ -33,7 +33,7 @@ void printJson(const QJsonObject &object)
 
 QString jsonText(QByteArrayView raw)
 {
-    return QString::fromUtf8(escapeBytes(raw));
+    return QString::fromUtf8(reversiblePathText(raw));
 }
 
 QString jsonField(const QString &field)

@@ -35,7 +35,7 @@ void ProgressLine::update(std::uint64_t files, std::uint64_t bytes, const QByteA
     if (now < kFirstAfterMs || (m_lastShown >= 0 && now - m_lastShown < kEveryMs))
         return;
     m_lastShown = now;
-    QByteArray shown = escapeBytes(folder);
+    QByteArray shown = reversiblePathText(folder);
     if (shown.size() > kFolderShown)
         shown = "..." + shown.right(kFolderShown);
     // "\r" back to the line's start, "\033[K" clears what a longer line left.

@@ -137,7 +137,7 @@ void printLeft(const char *label, const char *type, const QByteArray &path, cons
     if (jsonOutput())
         printJson({{"type", QLatin1String(type)}, {"path", jsonText(path)}, {"reason", jsonField(why)}});
     else
-        writeLine(QByteArray(label) + '\t' + escapeBytes(path) + '\t' + escapeField(why).toUtf8() + '\n');
+        writeLine(QByteArray(label) + '\t' + reversiblePathText(path) + '\t' + escapeField(why).toUtf8() + '\n');
 }
 
 } // namespace

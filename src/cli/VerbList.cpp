@@ -17,14 +17,14 @@ namespace {
 
 // Appends one field as printRecord writes it. Names straight from the disk
 // are mostly plain ASCII or UTF-8 and are copied as they are; the rest goes
-// through the escaping of printRecord.
+// through reversiblePathText, as printRecord escapes.
 void appendField(QByteArray &out, QByteArrayView raw)
 {
     bool ascii = true;
     for (const char c : raw) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f || byte == '\\') {
-            out += escapeBytes(raw);
+            out += reversiblePathText(raw);
             return;
         }
         ascii = ascii && byte < 0x80;
@@ -32,7 +32,7 @@ void appendField(QByteArray &out, QByteArrayView raw)
     if (ascii || raw.isValidUtf8())
         out += raw;
     else
-        out += escapeBytes(raw);
+        out += reversiblePathText(raw);
 }
 
 // The date columns of a listing: rows of one folder often share the minute

@@ -59,7 +59,7 @@ int runCommand(LockCommand command, const char *verb, QStringList args)
     }
     if (args.size() != 1 || bytes.size() != 1 || bytes.first().isEmpty())
         return usageError(QStringLiteral("'%1' takes one file").arg(QLatin1String(verb)));
-    const lock::LockTarget path{bytes.first(), QString::fromUtf8(escapeBytes(bytes.first()))};
+    const lock::LockTarget path{bytes.first(), QString::fromUtf8(reversiblePathText(bytes.first()))};
 
     // Refuse before asking for a password, as the window offers only the
     // command that fits the file.

@@ -4,7 +4,7 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "core/Helpers.h"
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 
 namespace sweepora::cli {
 

@@ -2,7 +2,6 @@
 #include "core/Registry.h"
 
 #include "core/Helpers.h"
-#include "platform/Autostart.h"
 
 #include <QSettings>
 #include <QtDebug>
@@ -23,14 +22,6 @@ void setLastError(int code)
 {
     lastError = code;
     lastErrorText = regMessage(code);
-}
-
-bool isRunValue(const QString &keyPath, const QString &valueName)
-{
-    QString normal = keyPath;
-    normal.replace(u'/', u'\\');
-    return normal.compare(QLatin1String(kRunKey), Qt::CaseInsensitive) == 0
-        && valueName.compare(QLatin1String(kRunValue), Qt::CaseInsensitive) == 0;
 }
 
 QStringList splitKey(const QString &keyPath)
@@ -94,6 +85,19 @@ std::unique_ptr<QSettings> openStore()
     return std::make_unique<QSettings>(folder + QStringLiteral("/registry.ini"), QSettings::IniFormat);
 }
 
+// The store positioned at the key, as every operation starts: null without
+// a store (RegAccessDenied) and, unless `create` makes the missing parts,
+// when the key does not exist (RegFileNotFound).
+std::unique_ptr<QSettings> openKey(const QString &keyPath, bool create)
+{
+    std::unique_ptr<QSettings> store = openStore();
+    if (store && !enterKey(*store, keyPath, create)) {
+        setLastError(RegFileNotFound);
+        store.reset();
+    }
+    return store;
+}
+
 void syncOrWarn(QSettings &settings)
 {
     settings.sync();
@@ -132,19 +136,10 @@ QString RegErrorText()
 
 QString RegGetValue(const QString &keyPath, const QString &valueName)
 {
-    if (isRunValue(keyPath, valueName)) {
-        const QString command = platform::readAutostartEntry();
-        setLastError(command.isEmpty() ? RegFileNotFound : RegSuccess);
-        return command.isEmpty() ? QString() : command + QChar(0);
-    }
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = openKey(keyPath, false);
     if (!store)
         return {};
     QSettings &settings = *store;
-    if (!enterKey(settings, keyPath, false)) {
-        setLastError(RegFileNotFound);
-        return {};
-    }
     const QString name = findValueName(settings, valueName);
     if (name.isEmpty()) {
         setLastError(RegFileNotFound);
@@ -156,16 +151,10 @@ QString RegGetValue(const QString &keyPath, const QString &valueName)
 
 void RegSetValue(const QString &keyPath, const QString &valueName, const QString &value)
 {
-    if (isRunValue(keyPath, valueName)) {
-        platform::writeAutostartEntry(value);
-        return;
-    }
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = openKey(keyPath, true);
     if (!store)
         return;
     QSettings &settings = *store;
-    if (!enterKey(settings, keyPath, true))
-        return;
     const QString existing = findValueName(settings, valueName);
     settings.setValue(existing.isEmpty() ? valueName : existing, value);
     syncOrWarn(settings);
@@ -173,20 +162,10 @@ void RegSetValue(const QString &keyPath, const QString &valueName, const QString
 
 void RegDelValue(const QString &keyPath, const QString &valueName)
 {
-    if (isRunValue(keyPath, valueName)) {
-        const bool existed = !platform::readAutostartEntry().isEmpty();
-        platform::removeAutostartEntry();
-        setLastError(existed ? RegSuccess : RegFileNotFound);
-        return;
-    }
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = openKey(keyPath, false);
     if (!store)
         return;
     QSettings &settings = *store;
-    if (!enterKey(settings, keyPath, false)) {
-        setLastError(RegFileNotFound);
-        return;
-    }
     const QString name = findValueName(settings, valueName);
     if (name.isEmpty()) {
         setLastError(RegFileNotFound);
@@ -199,22 +178,16 @@ void RegDelValue(const QString &keyPath, const QString &valueName)
 
 void RegMakeKey(const QString &keyPath)
 {
-    const std::unique_ptr<QSettings> store = openStore();
-    if (!store)
-        return;
-    QSettings &settings = *store;
-    if (enterKey(settings, keyPath, true))
-        syncOrWarn(settings);
+    if (const std::unique_ptr<QSettings> store = openKey(keyPath, true))
+        syncOrWarn(*store);
 }
 
 void RegKillKey(const QString &keyPath)
 {
-    const std::unique_ptr<QSettings> store = openStore();
-    if (!store)
+    const std::unique_ptr<QSettings> store = openKey(keyPath, false);
+    if (!store || !store->childGroups().isEmpty())
         return;
     QSettings &settings = *store;
-    if (!enterKey(settings, keyPath, false) || !settings.childGroups().isEmpty())
-        return;
     const QString group = settings.group();
     while (!settings.group().isEmpty())
         settings.endGroup();
@@ -224,16 +197,11 @@ void RegKillKey(const QString &keyPath)
 
 QStringList RegListKeys(const QString &keyPath)
 {
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = openKey(keyPath, false);
     if (!store)
         return {};
-    QSettings &settings = *store;
-    if (!enterKey(settings, keyPath, false)) {
-        setLastError(RegFileNotFound);
-        return {};
-    }
     setLastError(RegNoMoreItems);
-    return settings.childGroups();
+    return store->childGroups();
 }
 
 } // namespace sweepora

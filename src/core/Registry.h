@@ -12,18 +12,11 @@ namespace sweepora {
 // GetWindowsDir() + "/registry.ini": the key path is the INI group and the
 // value name its key.
 //
-// The value "SweeporaStartup" under the Run key is the start-at-log-in
-// entry: writing it writes the desktop's autostart entry with the value as
-// its command line, reading it reads that command line back, deleting it
-// removes the entry.
-//
 // None of the operations raises an error; reads report through
 // RegLastError and RegErrorText. Single-threaded use only.
 
 inline constexpr const char *kProgramKey = "SOFTWARE\\Vantrel";
 inline constexpr const char *kStartupValue = "Startup";
-inline constexpr const char *kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr const char *kRunValue = "SweeporaStartup";
 
 // Result codes as the registry gives them.
 enum RegResult : int {

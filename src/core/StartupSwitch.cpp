@@ -31,14 +31,13 @@ bool startupSwitchIsOn()
 
 void turnStartupSwitchOn(const QString &program)
 {
-    RegSetValue(QLatin1String(kRunKey), QLatin1String(kRunValue),
-                platform::monitorModeCommandLine(program));
+    platform::writeAutostartEntry(platform::monitorModeCommandLine(program));
     RegSetValue(QLatin1String(kProgramKey), QLatin1String(kStartupValue), QStringLiteral("1"));
 }
 
 void turnStartupSwitchOff()
 {
-    RegDelValue(QLatin1String(kRunKey), QLatin1String(kRunValue));
+    platform::removeAutostartEntry();
     RegSetValue(QLatin1String(kProgramKey), QLatin1String(kStartupValue), QStringLiteral("0"));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DeletedFilesReport.h"
 
+#include "core/PathText.h"
 #include "platform/OwnFiles.h"
 
 #include <QtDebug>
@@ -10,28 +11,6 @@ namespace sweepora {
 namespace {
 
 constexpr int printZone = 14;
-
-// The path as report text, control characters written out.
-QString pathText(const QByteArray &fullPath)
-{
-    const QString decoded = QString::fromUtf8(fullPath);
-    QString text;
-    text.reserve(decoded.size());
-    for (QChar c : decoded) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u != 0x7f) {
-            text += c;
-            continue;
-        }
-        switch (u) {
-        case '\t': text += QLatin1String("\\t"); break;
-        case '\n': text += QLatin1String("\\n"); break;
-        case '\r': text += QLatin1String("\\r"); break;
-        default: text += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        }
-    }
-    return text;
-}
 
 qsizetype columns(const QString &text)
 {
@@ -47,7 +26,7 @@ qsizetype columns(const QString &text)
 
 QByteArray reportLine(const QByteArray &fullPath, std::uint64_t size)
 {
-    const QString path = pathText(fullPath);
+    const QString path = oneLinePathText(fullPath);
     const qsizetype blanks = printZone - columns(path) % printZone;
     QByteArray line = path.toUtf8();
     line += QByteArray(blanks, ' ');

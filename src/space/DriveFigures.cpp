@@ -2,7 +2,7 @@
 #include "space/DriveFigures.h"
 
 #include "core/Helpers.h"
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 
 #include <QLocale>
 #include <QtDebug>

@@ -139,6 +139,9 @@ private slots:
 
     void startupSwitch()
     {
+#ifndef SWEEPORA_APP_PATH
+        QSKIP("the desktop program is not built (-DSWEEPORA_GUI=OFF): 'startup on' has no program to start");
+#else
         const QString command = platform::monitorModeCommandLine(QStringLiteral(SWEEPORA_APP_PATH));
         const auto startupValue = [] {
             QString value = RegGetValue(QLatin1String(kProgramKey), QLatin1String(kStartupValue));
@@ -165,6 +168,7 @@ private slots:
             QCOMPARE(startupValue(), QStringLiteral("0"));
             QCOMPARE(runCli({QStringLiteral("startup"), QStringLiteral("status")}).out, QByteArray("off\n"));
         }
+#endif
     }
 
     void usage_data()

@@ -2,7 +2,6 @@
 #include "core/Registry.h"
 
 #include "TestEnv.h"
-#include "platform/Autostart.h"
 
 #include <QtTest>
 
@@ -78,24 +77,6 @@ private slots:
         QCOMPARE(RegListKeys(QStringLiteral("Software\\Vantrel")), (QStringList{"Beta"}));
         RegKillKey(QStringLiteral("Software\\Vantrel")); // has a sub-key: stays, as in the registry
         QCOMPARE(RegListKeys(QStringLiteral("Software\\Vantrel")), (QStringList{"Beta"}));
-    }
-
-    void runValueIsTheAutostartEntry()
-    {
-        const QString entry = env->root() + QStringLiteral("/config/autostart/sweepora.desktop");
-        const QString command = platform::monitorModeCommandLine(QStringLiteral("/opt/my apps/sweepora"));
-        QCOMPARE(command, QStringLiteral("\"/opt/my apps/sweepora\" -m"));
-
-        RegSetValue(QLatin1String(kRunKey), QLatin1String(kRunValue), command);
-        QVERIFY(QFile::exists(entry));
-        QVERIFY(readFile(entry).contains("\nExec=\"/opt/my apps/sweepora\" -m\n"));
-        QCOMPARE(RegGetValue(QLatin1String(kRunKey), QLatin1String(kRunValue)), command + QChar(0));
-
-        RegDelValue(QLatin1String(kRunKey), QLatin1String(kRunValue));
-        QVERIFY(!QFile::exists(entry));
-        QCOMPARE(RegGetValue(QLatin1String(kRunKey), QLatin1String(kRunValue)), QString());
-        RegDelValue(QLatin1String(kRunKey), QLatin1String(kRunValue)); // twice: nothing happens
-        QVERIFY(!QFile::exists(entry));
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/GroupTable.h"
+#include "engine/GroupUsage.h"
 #include "space/DriveFigures.h"
-#include "space/GroupUsage.h"
 #include "space/MFreeSpace.h"
 
 #include "TestEnv.h"

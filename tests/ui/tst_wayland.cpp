@@ -5,7 +5,7 @@
 
 #include "TestEnv.h"
 #include "core/GroupTable.h"
-#include "lock/frmSecret.h"
+#include "ui/lock/frmSecret.h"
 #include "ui/about/frmAbout.h"
 #include "ui/main/FileListModel.h"
 #include "ui/main/MainWindow.h"

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/groups/GroupChecks.h"
 
-#include "platform/ProtectedFolders.h"
+#include "engine/ProtectedFolders.h"
 #include "platform/SystemDirs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace sweepora {
 namespace {
@@ -23,6 +26,38 @@ QString emptyMessage(const char *box)
 QString quoteMessage(const char *box)
 {
     return QStringLiteral("The %1 Box can not contain double quotes or line breaks").arg(QLatin1String(box));
+}
+
+QString refusalFor(ProtectedFolder kind)
+{
+    switch (kind) {
+    case ProtectedFolder::Root: return QStringLiteral("Root directories are not allowed to be viewed or deleted");
+    case ProtectedFolder::Home: return QStringLiteral("The Home directory is not allowed to be viewed or deleted");
+    case ProtectedFolder::System: return QStringLiteral("The System directory is not allowed to be viewed or deleted");
+    case ProtectedFolder::None: break;
+    }
+    return {};
+}
+
+// Why a group may not take `folder` as typed: not absolute, or one of the
+// protected folders, as written ("." and ".." resolved) or, when it exists,
+// as the folder it leads to through links. Empty when it may.
+QString folderRefusal(const QString &folder)
+{
+    // A relative path would be taken from whatever folder the program runs
+    // in when the group is cleaned; "~" is not expanded either.
+    if (!QDir::isAbsolutePath(folder))
+        return QStringLiteral("The Path Box must hold a full path, starting with /");
+
+    // "/usr/../" is "/", "/usr//" is "/usr".
+    const QString cleaned = QDir::cleanPath(folder);
+    ProtectedFolder kind = protectedFolderNamed(cleaned);
+    if (kind == ProtectedFolder::None) {
+        const QString real = QFileInfo(cleaned).canonicalFilePath();
+        if (!real.isEmpty() && real != cleaned)
+            kind = protectedFolderNamed(real);
+    }
+    return refusalFor(kind);
 }
 
 GroupCheck refuse(QString message, GroupBox box)
@@ -58,7 +93,7 @@ GroupCheck checkGroupEntry(const Group &entry, const QStringList &otherKeys)
     QString folder = entry.path;
     if (!folder.endsWith(platform::pathSeparator))
         folder += platform::pathSeparator;
-    const QString refusal = platform::protectedFolderRefusal(folder);
+    const QString refusal = folderRefusal(folder);
     if (!refusal.isEmpty())
         return refuse(refusal, GroupBox::Path);
 

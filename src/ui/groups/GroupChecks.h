@@ -27,8 +27,9 @@ struct GroupCheck
 //  3. Key empty; 4. Key holding a double quote or a line break;
 //  5. Key equal (case-sensitive) to one of `otherKeys`;
 //  6. Path empty; 7. Path holding a double quote or a line break;
-//  8. the folder refused by platform::protectedFolderRefusal (not absolute,
-//     the root, the home folder, a system folder).
+//  8. Path not absolute, or a protected folder (engine/ProtectedFolders.h:
+//     the root, the home folder, a system folder) as written or as the
+//     folder it leads to through links.
 // The path is checked and stored with the path separator appended when it
 // does not end with one, in the case the user typed it. Name and Key are
 // stored as typed (blanks included); the icon text is passed through.

@@ -39,11 +39,7 @@ frmPathMain::frmPathMain(QWidget *parent) : QDialog(parent), m_rows(new GroupRow
     setModal(true);
 
     ListView1 = new QTreeView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Groups"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
+    setUpFlatList(ListView1, "ListView1", QStringLiteral("Groups"));
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "lock/frmSecret.h"
+#include "ui/lock/frmSecret.h"
 #include "ui/about/frmAbout.h"
 #include "ui/common/Icons.h"
 #include "ui/main/FileListView.h"

@@ -6,11 +6,11 @@
 #include "ui/common/Icons.h"
 #include "ui/groups/frmPathAddPopUp.h"
 #include "ui/groups/frmPathMain.h"
-#include "lock/frmSecret.h"
+#include "ui/lock/frmSecret.h"
 #include "ui/about/Links.h"
 #include "ui/about/frmAbout.h"
 #include "ui/tray/ShutDownMenu.h"
-#include "space/frmFreeSpace.h"
+#include "ui/space/frmFreeSpace.h"
 #include "ui/monitor/frmMonitor.h"
 #include "ui/monitor/frmRegistry.h"
 

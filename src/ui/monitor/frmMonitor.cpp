@@ -4,7 +4,7 @@
 #include "core/AppFiles.h"
 #include "core/Helpers.h"
 #include "core/StartupSwitch.h"
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 #include "ui/common/ListViews.h"
 #include "ui/common/LongWork.h"
 #include "ui/common/Twips.h"
@@ -12,12 +12,10 @@
 #include "ui/common/Icons.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,11 +38,7 @@ frmMonitor::frmMonitor(QWidget *parent)
     setModal(true);
 
     ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Groups and their used space"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
+    setUpFlatList(ListView1, "ListView1", QStringLiteral("Groups and their used space"));
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setColumnCount(3);
     ListView1->setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Used Space"),
@@ -64,35 +58,18 @@ frmMonitor::frmMonitor(QWidget *parent)
 
     resize(twipsToPixelsX(this, kWindowWidth), twipsToPixelsY(this, kWindowHeight));
     centreOnScreen(this);
-}
-
-void frmMonitor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_loadStarted) {
-        m_loadStarted = true;
-        // Once the window has painted its controls.
-        QTimer::singleShot(0, this, &frmMonitor::Form_Load);
-    }
-}
-
-void frmMonitor::closeEvent(QCloseEvent *event)
-{
-    if (m_loading)
-        event->ignore(); // a walk still reports into this window
-    else
-        QDialog::closeEvent(event);
+    m_load = new FirstShowLoad(this, [this] { Form_Load(); });
 }
 
 void frmMonitor::reject()
 {
-    if (!m_loading)
+    if (!m_load->busy()) // a walk still reports into this window
         QDialog::reject();
 }
 
 void frmMonitor::Form_Load()
 {
-    m_loading = true;
+    m_load->setBusy(true);
 
     // The box starts unchecked: checking it here writes the switch again,
     // with this program's current path.
@@ -116,7 +93,7 @@ void frmMonitor::Form_Load()
         }
     }
 
-    m_loading = false;
+    m_load->setBusy(false);
     if (usage.error) {
         QMessageBox box(QMessageBox::Critical, applicationTitle(), usage.error.text(),
                         QMessageBox::Ok, this);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/common/FirstShowLoad.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -31,8 +33,6 @@ signals:
     void loadFinished();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
@@ -42,8 +42,7 @@ private:
 
     QTreeWidget *ListView1 = nullptr;
     QCheckBox *stupCheck = nullptr;
-    bool m_loadStarted = false;
-    bool m_loading = false;
+    FirstShowLoad *m_load = nullptr;
 };
 
 } // namespace sweepora

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "space/frmFreeSpace.h"
+#include "ui/space/frmFreeSpace.h"
 
 #include "ui/common/AccessibleRole.h"
 #include "ui/common/LongWork.h"
 #include "ui/common/Twips.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 
 #include <numbers>
 
@@ -100,6 +98,7 @@ frmFreeSpace::frmFreeSpace(QWidget *parent)
 
     setFixedSize(twipsToPixelsX(this, kClientWidth), twipsToPixelsY(this, kClientHeight));
     centreOnScreen(this);
+    m_load = new FirstShowLoad(this, [this] { Form_Load(); });
 }
 
 QLabel *frmFreeSpace::addLabel(const char *name, const QString &text, QRect geometry)
@@ -146,29 +145,11 @@ void frmFreeSpace::fitText(QLabel *label)
     label->setFont(font);
 }
 
-void frmFreeSpace::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_loadStarted) {
-        m_loadStarted = true;
-        // Once the window has painted its controls.
-        QTimer::singleShot(0, this, &frmFreeSpace::Form_Load);
-    }
-}
-
-void frmFreeSpace::closeEvent(QCloseEvent *event)
-{
-    if (m_loading)
-        event->ignore(); // the walk still reports into this window
-    else
-        QWidget::closeEvent(event);
-}
-
 void frmFreeSpace::Form_Load()
 {
-    m_loading = true;
+    m_load->setBusy(true);
     const DriveFigures figures = runLongWork([] { return computeDriveFigures(); });
-    m_loading = false;
+    m_load->setBusy(false);
     showFigures(figures);
     emit loadFinished();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/GroupTable.h"
 #include "core/Helpers.h"
-#include "space/frmFreeSpace.h"
+#include "ui/space/frmFreeSpace.h"
 #include "ui/common/Twips.h"
 
 #include "TestEnv.h"

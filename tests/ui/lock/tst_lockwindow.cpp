@@ -4,8 +4,8 @@
 // windows' questions are answered by the test as a user would.
 
 #include "lock/LockedFile.h"
-#include "lock/frmPassword.h"
-#include "lock/frmSecret.h"
+#include "ui/lock/frmPassword.h"
+#include "ui/lock/frmSecret.h"
 
 #include "TestEnv.h"
 #include "ui/common/Icons.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lock/frmPassword.h"
+#include "ui/lock/frmPassword.h"
 
 #include "ui/common/Twips.h"
 

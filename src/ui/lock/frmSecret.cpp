@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lock/frmSecret.h"
+#include "ui/lock/frmSecret.h"
 
-#include "lock/frmPassword.h"
+#include "ui/lock/frmPassword.h"
 #include "ui/common/Icons.h"
 #include "ui/common/LongWork.h"
 #include "ui/common/Twips.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "space/GroupUsage.h"
+#include "engine/GroupUsage.h"
 
 #include "engine/DirUsedSpace.h"
 #include "engine/GroupFolder.h"

@@ -3,6 +3,7 @@
 
 #include "space/DriveFigures.h"
 #include "space/PieAngles.h"
+#include "ui/common/FirstShowLoad.h"
 
 #include <QWidget>
 #include <optional>
@@ -43,8 +44,6 @@ signals:
     void loadFinished();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -68,8 +67,7 @@ private:
 
     DriveFigures m_figures;
     std::optional<PieAngles> m_pie;
-    bool m_loadStarted = false;
-    bool m_loading = false;
+    FirstShowLoad *m_load = nullptr;
 };
 
 // Colours of the three quantities, in the swatches and the chart.
