@@ -21,7 +21,8 @@ const Verb verbs[] = {
     {"used", "PATH", "the used-space sum of a folder tree", runUsed},
     {"clean", "--all | KEY... [--yes | --dry-run]", "clean all groups or the named ones", runClean},
     {"space", "", "the drive space figures of / with their shares", runSpace},
-    {"monitor", "", "each group's name and used space", runMonitor},
+    {"monitor", "[--check]", "each group's name, used space and limit; --check: exit 3 when over", runMonitor},
+    {"rules", "KEY [SETTING [VALUE]]", "a group's rules; min-age, keep, unkeep, clear, limit, clean-over-limit", runRules},
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
     {"lock", "FILE", "lock FILE with the password on the first line of input", runLock},
     {"unlock", "FILE", "unlock FILE with the password on the first line of input", runUnlock},
@@ -42,7 +43,9 @@ void printHelp()
         "\nOptions:\n"
         "  --help                      show this text\n"
         "  --version                   show the version\n\n"
-        "Exit status: 0 on success, 1 when the program refuses or fails, 2 on a usage error.\n");
+        "Exit status: 0 on success, 1 when the program refuses or fails, 2 on a usage error\n"
+        "or a value that is not a number, size or pattern; 3 from 'monitor --check' when a\n"
+        "group is over its monitoring limit.\n");
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
@@ -76,7 +79,8 @@ int main(int argc, char *argv[])
         // The verbs that read the group table need the configuration folder;
         // without one there is no table to read, and no path at the root
         // stands in for it.
-        if (verb.run == runGroups || verb.run == runList || verb.run == runClean || verb.run == runMonitor) {
+        if (verb.run == runGroups || verb.run == runList || verb.run == runClean || verb.run == runMonitor
+            || verb.run == runRules) {
             QString why;
             if (sweepora::GetWindowsDir(&why).isEmpty()) {
                 printError(QStringLiteral("sweepora-cli: ") + why);
