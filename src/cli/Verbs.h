@@ -12,6 +12,7 @@ int runUsed(const QStringList &args);
 int runClean(const QStringList &args);
 int runSpace(const QStringList &args);
 int runMonitor(const QStringList &args);
+int runRules(const QStringList &args);
 int runStartup(const QStringList &args);
 int runLock(const QStringList &args);
 int runUnlock(const QStringList &args);

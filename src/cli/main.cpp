@@ -23,7 +23,8 @@ const Verb verbs[] = {
     {"clean", "--all | KEY... [--yes | --dry-run [--save-plan FILE]] | --plan FILE [--yes]",
      "clean all groups or the named ones, or carry out a saved plan", runClean},
     {"space", "", "the drive space figures of / with their shares", runSpace},
-    {"monitor", "", "each group's name and used space", runMonitor},
+    {"monitor", "[--check]", "each group's name, used space and limit; --check: exit 3 when over", runMonitor},
+    {"rules", "KEY [SETTING [VALUE]]", "a group's rules; min-age, keep, unkeep, clear, limit, clean-over-limit", runRules},
     {"startup", "on|off|status", "the start-at-log-in switch", runStartup},
     {"lock", "[--compatible] FILE", "lock FILE with the password on the first line of input (--compatible: old, weak format)",
      runLock},
@@ -48,7 +49,9 @@ void printHelp()
         "  --version                   show the version\n"
         "  --json                      (groups, list, monitor, space, clean) print JSON Lines:\n"
         "                              one object a record, then one with the totals\n\n"
-        "Exit status: 0 on success, 1 when the program refuses or fails, 2 on a usage error.\n");
+        "Exit status: 0 on success, 1 when the program refuses or fails, 2 on a usage error\n"
+        "or a value that is not a number, size or pattern; 3 from 'monitor --check' when a\n"
+        "group is over its monitoring limit.\n");
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
@@ -93,7 +96,8 @@ int main(int argc, char *argv[])
         // The verbs that read the group table need the configuration folder;
         // without one there is no table to read, and no path at the root
         // stands in for it.
-        if (verb.run == runGroups || verb.run == runList || verb.run == runClean || verb.run == runMonitor) {
+        if (verb.run == runGroups || verb.run == runList || verb.run == runClean || verb.run == runMonitor
+            || verb.run == runRules) {
             QString why;
             if (sweepora::GetWindowsDir(&why).isEmpty()) {
                 printError(QStringLiteral("sweepora-cli: ") + why);

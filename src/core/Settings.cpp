@@ -14,6 +14,7 @@ namespace {
 
 const QString kSharedMinimumAgeDays = QStringLiteral("SharedTempMinimumAgeDays");
 const QString kMonitorIntervalMinutes = QStringLiteral("MonitorIntervalMinutes");
+const QString kMonitorIntervalSeconds = QStringLiteral("MonitorIntervalSeconds");
 const QString kRulesGroup = QStringLiteral("GroupRules");
 const QString kMinimumAgeDays = QStringLiteral("MinimumAgeDays");
 const QString kKeepPatterns = QStringLiteral("KeepPatterns");
@@ -94,6 +95,14 @@ void Settings::setMonitorIntervalMinutes(int minutes)
 {
     if (m_store)
         m_store->setValue(kMonitorIntervalMinutes, minutes);
+}
+
+int Settings::monitorIntervalSeconds() const
+{
+    constexpr int mostMinutes = 60 * 24 * 366;
+    if (m_store && m_store->contains(kMonitorIntervalSeconds))
+        return readWholeNumber(kMonitorIntervalSeconds, monitorIntervalMinutes() * 60, mostMinutes * 60);
+    return monitorIntervalMinutes() * 60;
 }
 
 GroupRules Settings::groupRules(const QString &key) const

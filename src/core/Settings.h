@@ -67,6 +67,9 @@ public:
     static constexpr int kDefaultMonitorIntervalMinutes = 60;
     int monitorIntervalMinutes() const;
     void setMonitorIntervalMinutes(int minutes);
+    // The measuring interval in seconds: "MonitorIntervalSeconds" when the
+    // file has it (for short trial runs; 0 = never), else the minutes above.
+    int monitorIntervalSeconds() const;
 
     // The rules of the group with `key` (any text: it is encoded so that
     // "/", "\", "=", ";", "#", blanks and any other character survive).

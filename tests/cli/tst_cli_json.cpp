@@ -204,7 +204,7 @@ private slots:
         qint64 used = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
             const QJsonObject &group = objects.at(i);
-            QCOMPARE((QStringList{text(group, "name"), text(group, "usedText")}), records.at(i));
+            QCOMPARE((QStringList{text(group, "name"), text(group, "usedText"), text(group, "limitText")}), records.at(i));
             QCOMPARE(text(group, "usedText"), FormatSize(number(group, "used")));
             used += number(group, "used");
         }

@@ -116,7 +116,7 @@ private slots:
         QVERIFY(writeRawFile(folder, "n\xe8", "the other file"));
         const QByteArray path = folder + "/n\xe9";
 
-        CliResult result = runCliBytes({"lock", path}, "abc\n");
+        CliResult result = runCliBytes({"lock", "--compatible", path}, "abc\n");
         QCOMPARE(QString::fromUtf8(result.err), QString());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(readRawFile(path), lockVectors().first().locked);

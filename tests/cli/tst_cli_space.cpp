@@ -123,9 +123,41 @@ private slots:
         writeFile(reportPath(), "/x/y          5 Bytes\r\n");
         const CliResult result = runCli({QStringLiteral("monitor")});
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, QByteArray("Small\\tone\t2.93 KB\nGone\t0 bytes\nLarge\t68.4 KB\n"));
+        QCOMPARE(result.out, QByteArray("Small\\tone\t2.93 KB\t\nGone\t0 bytes\t\nLarge\t68.4 KB\t\n"));
         // Only the window empties the report; a script's report survives.
         QCOMPARE(readFile(reportPath()), QByteArray("/x/y          5 Bytes\r\n"));
+    }
+
+    // The limit column, and --check for scripts: 3 as soon as one group is
+    // over its limit (a group exactly at its limit is not), else 0.
+    void monitorLimitsAndCheck_data()
+    {
+        QTest::addColumn<QString>("largeLimit");
+        QTest::addColumn<QByteArray>("largeRow");
+        QTest::addColumn<int>("checkStatus");
+        QTest::newRow("none") << "none" << QByteArray("Large\t68.4 KB\t") << 0;
+        QTest::newRow("below") << "1 MB" << QByteArray("Large\t68.4 KB\t1.00 MB") << 0;
+        QTest::newRow("exactly at it") << "70000" << QByteArray("Large\t68.4 KB\t68.4 KB") << 0;
+        QTest::newRow("one byte over") << "69999" << QByteArray("Large\t68.4 KB\t68.4 KB") << 3;
+        QTest::newRow("far over") << "10 KB" << QByteArray("Large\t68.4 KB\t10.0 KB") << 3;
+    }
+
+    void monitorLimitsAndCheck()
+    {
+        QFETCH(QString, largeLimit);
+        QFETCH(QByteArray, largeRow);
+        QFETCH(int, checkStatus);
+        writeFixtureTable();
+        QCOMPARE(runCli({QStringLiteral("rules"), QStringLiteral("s"), QStringLiteral("limit"), QStringLiteral("1 GB")}).exitCode, 0);
+        QCOMPARE(runCli({QStringLiteral("rules"), QStringLiteral("l"), QStringLiteral("limit"), largeLimit}).exitCode, 0);
+
+        const CliResult rows = runCli({QStringLiteral("monitor")});
+        QCOMPARE(rows.exitCode, 0);
+        QCOMPARE(lines(rows.out), (QStringList{QStringLiteral("Small\\tone\t2.93 KB\t1.00 GB"),
+                                               QStringLiteral("Gone\t0 bytes\t"), QString::fromUtf8(largeRow)}));
+        const CliResult check = runCli({QStringLiteral("monitor"), QStringLiteral("--check")});
+        QCOMPARE(check.exitCode, checkStatus);
+        QCOMPARE(check.out, rows.out);
     }
 
     void monitorWithCutTable()
@@ -133,7 +165,7 @@ private slots:
         writeFile(env->groupFile(), "\"One\",\"/nowhere/\",\"1\",\"3\"\r\n\"Two\",\"/x/");
         const CliResult result = runCli({QStringLiteral("monitor")});
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.out, QByteArray("One\t0 bytes\n"));
+        QCOMPARE(result.out, QByteArray("One\t0 bytes\t\n"));
         QVERIFY(result.err.contains("62 -- Input past end of file"));
     }
 

@@ -54,6 +54,27 @@ private slots:
         QCOMPARE(settings.monitorIntervalMinutes(), 0);
     }
 
+    // The measuring interval in seconds follows the minutes unless the file
+    // sets the seconds itself.
+    void monitorIntervalSeconds_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("default") << QByteArray() << 3600;
+        QTest::newRow("minutes") << QByteArray("MonitorIntervalMinutes=5\n") << 300;
+        QTest::newRow("never") << QByteArray("MonitorIntervalMinutes=0\n") << 0;
+        QTest::newRow("seconds win") << QByteArray("MonitorIntervalMinutes=5\nMonitorIntervalSeconds=2\n") << 2;
+        QTest::newRow("bad seconds: minutes") << QByteArray("MonitorIntervalMinutes=5\nMonitorIntervalSeconds=x\n") << 300;
+    }
+
+    void monitorIntervalSeconds()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, seconds);
+        QVERIFY(writeFile(Settings::filePath(), "[General]\n" + lines));
+        QCOMPARE(Settings().monitorIntervalSeconds(), seconds);
+    }
+
     // Group keys are any text: each one's rules come back as they were
     // stored, and no key's rules leak into another's.
     void rulesRoundTripForAnyKey_data()

@@ -148,9 +148,9 @@ void frmMain::createControls()
     connect(ListView1, &QAbstractItemView::clicked, this, [this] { ListView1_Click(); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { deleteSelectedFile(); });
 
-    WebBrowser1 = new PreviewPane(m_client);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setAccessibleName(QStringLiteral("Preview"));
+    // The preview pane's browser waits for the window's first showing on
+    // screen (previewPane()): in the notification area the program holds no
+    // browser at all.
 
     ProgressBar1 = new QProgressBar(m_client);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -174,6 +174,21 @@ void frmMain::createControls()
     m_filesTotalSpaceLine->setObjectName(QStringLiteral("FilesTotalSpaceText"));
     FilesTotalSpace->addWidget(m_filesTotalSpaceLine, 1);
     ProgressBar1->raise(); // it sits over the upper status bar's right end
+}
+
+PreviewPane *frmMain::previewPane()
+{
+    if (!WebBrowser1) {
+        WebBrowser1 = new PreviewPane(m_client);
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        WebBrowser1->setAccessibleName(QStringLiteral("Preview"));
+        placeControls();
+        WebBrowser1->show();
+        ProgressBar1->raise();
+        if (m_loaded)
+            WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
+    }
+    return WebBrowser1;
 }
 
 QString frmMain::filesTotalText() const
@@ -219,7 +234,8 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::Form_Load()
 {
     setWindowTitle(QStringLiteral("Sweepora"));
-    WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
+    if (WebBrowser1)
+        WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
 
     // Centre on the screen.
     if (const QScreen *screen = this->screen()) {
@@ -249,6 +265,7 @@ void frmMain::Form_Load()
     m_files->showPlaceholder(QStringLiteral("SELECT FOLDER"));
     applyLayout();
     fitColumns();
+    startWatching();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -20,8 +20,11 @@ class QTreeWidgetItem;
 
 namespace sweepora {
 
+struct CleanTarget;
+class DesktopNotifier;
 class FileListModel;
 class FileListView;
+class GroupWatcher;
 class PreviewPane;
 class StatusLine;
 
@@ -65,7 +68,10 @@ public:
     QTreeWidget *folderTree() const { return FolderTree; }
     FileListView *fileList() const { return ListView1; }
     FileListModel *fileListModel() const { return m_files; }
-    PreviewPane *previewPane() const { return WebBrowser1; }
+    // The preview pane; its browser starts when the window is first painted
+    // on screen (or here, when asked for before).
+    PreviewPane *previewPane();
+    GroupWatcher *groupWatcher() const { return m_watcher; }
     QAction *viewAction() const { return mnuView; }
     QString filesTotalText() const;
     QString filesTotalSpaceText() const;
@@ -88,6 +94,11 @@ public:
     void openMonitor();
     void openDriveSpace();
     void Registry_Click();
+    // "Clean now" of a notification: the usual question with its totals,
+    // then the run, for the one group.
+    void cleanGroup(const QString &key);
+    // Brings the window back from the notification area (or to the front).
+    void showFromTray();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -110,6 +121,8 @@ private:
     void setNodeImage(QTreeWidgetItem *node, int image);
     void listGroup(const QString &path, const QString &key);
     void runCleaning(bool selectedOnly);
+    void cleanTargets(const QList<CleanTarget> &targets, bool selectedOnly);
+    void startWatching();
     void previewSelectedRow();
     int selectedRow() const;
     void selectAllRows();
@@ -132,7 +145,10 @@ private:
     QLabel *HPicSplit = nullptr;
     FileListView *ListView1 = nullptr;
     FileListModel *m_files = nullptr;
-    PreviewPane *WebBrowser1 = nullptr;
+    PreviewPane *WebBrowser1 = nullptr; // made by previewPane()
+    bool m_previewScheduled = false;
+    DesktopNotifier *m_notifier = nullptr;
+    GroupWatcher *m_watcher = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QStatusBar *FilesTotal = nullptr;
     QStatusBar *FilesTotalSpace = nullptr;

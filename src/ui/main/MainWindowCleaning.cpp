@@ -81,8 +81,24 @@ void frmMain::runCleaning(bool selectedOnly)
         }
         targets.append({key, path});
     }
-    targets = withStoredRules(targets);
+    cleanTargets(targets, selectedOnly);
+}
 
+void frmMain::cleanGroup(const QString &key)
+{
+    if (longWorkRunning())
+        return; // a run of the window is going on: the user sees to it
+    const QString path = PathsTable(key).value_or(QString());
+    if (path.isEmpty()) {
+        qWarning("Group %s has no folder in the group table; not cleaned", qUtf8Printable(key));
+        return;
+    }
+    cleanTargets({{key, path}}, true);
+}
+
+void frmMain::cleanTargets(const QList<CleanTarget> &chosen, bool selectedOnly)
+{
+    const QList<CleanTarget> targets = withStoredRules(chosen);
     // The question shows what the run would delete, found by the same walk.
     CleanOptions options;
     options.sharedMinimumAgeSeconds = sharedMinimumAgeSetting();
@@ -123,7 +139,8 @@ void frmMain::runCleaning(bool selectedOnly)
     fitColumns();
     // The preview may show a file the run has deleted: it shows the
     // deleted-files report instead, as at start-up.
-    WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
+    if (WebBrowser1)
+        WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
 
     if (askYesNo(this, QStringLiteral("Do you want to view the deleted files report?"), QString(),
                  QMessageBox::Question, true))

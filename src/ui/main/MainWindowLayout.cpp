@@ -19,7 +19,10 @@
 #include "ui/common/Icons.h"
 #include "ui/main/FileListView.h"
 #include "ui/main/PreviewPane.h"
+#include "ui/tray/GroupWatcher.h"
 #include "ui/tray/frmIcon.h"
+
+#include <QTimer>
 
 namespace sweepora {
 namespace {
@@ -63,7 +66,9 @@ void frmMain::followTray()
     hooks.lockFiles = [this] { openLockWindow(this); };
     hooks.about = [this] { frmAbout::open(this); };
     hooks.icon = appIcon();
-    frmIcon::followWindowState(this, hooks);
+    frmIcon *icon = frmIcon::followWindowState(this, hooks);
+    if (icon && m_watcher && !m_watcher->toolTip().isEmpty())
+        icon->trayIcon()->setToolTip(m_watcher->toolTip());
 }
 
 void frmMain::applyLayout()
@@ -96,7 +101,8 @@ void frmMain::placeControls()
     imgSplitter->setGeometry(toPixels(m_layout.imgSplitter, tpp));
     ListView1->setGeometry(toPixels(m_layout.ListView1, tpp));
     HImgSplitter->setGeometry(toPixels(m_layout.HImgSplitter, tpp));
-    WebBrowser1->setGeometry(toPixels(m_layout.WebBrowser1, tpp));
+    if (WebBrowser1)
+        WebBrowser1->setGeometry(toPixels(m_layout.WebBrowser1, tpp));
     ProgressBar1->setGeometry(toPixels(m_layout.ProgressBar1, tpp));
 }
 
@@ -190,6 +196,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == imgSplitter || watched == HImgSplitter) && splitterEvent(watched, event))
         return true;
+    if (event->type() == QEvent::Paint && watched == m_client && !WebBrowser1 && !m_previewScheduled) {
+        // The window is on screen: its browser starts once this first frame
+        // has been painted, so that showing the window is never held up.
+        m_previewScheduled = true;
+        QTimer::singleShot(0, this, [this] { previewPane(); });
+    }
     if (event->type() == QEvent::Resize && watched == ListView1->viewport())
         fitColumns();
     if (event->type() == QEvent::MouseButtonPress) {

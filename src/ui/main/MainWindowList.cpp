@@ -81,7 +81,7 @@ void frmMain::previewSelectedRow()
         QStringLiteral(".TXT"), QStringLiteral("HTML"), QStringLiteral(".ASP"), QStringLiteral("SHTM"),
     };
     if (previewed.contains(tag.right(4).toUpper()))
-        WebBrowser1->showFile(m_files->path(row));
+        previewPane()->showFile(m_files->path(row));
 }
 
 void frmMain::deleteSelectedFile()

@@ -3,6 +3,8 @@
 
 #include "core/AppFiles.h"
 #include "core/Helpers.h"
+#include "core/Settings.h"
+#include "core/SizeText.h"
 #include "core/StartupSwitch.h"
 #include "engine/GroupUsage.h"
 #include "ui/common/ListViews.h"
@@ -10,14 +12,20 @@
 #include "ui/common/Twips.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Icons.h"
+#include "ui/common/WarningColour.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QAction>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace sweepora {
 
@@ -27,6 +35,15 @@ namespace {
 constexpr double kColumnWidths[] = {2500, 1500, 1500};
 constexpr double kWindowWidth = 6000;
 constexpr double kWindowHeight = 4200;
+
+// Where a row keeps its figures.
+constexpr int kUsedBytesRole = Qt::UserRole + 1;
+constexpr int kLimitColumn = 2;
+
+QString groupKey(const QTreeWidgetItem *row)
+{
+    return row->data(0, Qt::UserRole).toString();
+}
 
 } // namespace
 
@@ -46,6 +63,21 @@ frmMonitor::frmMonitor(QWidget *parent)
     ListView1->header()->setStretchLastSection(false);
     for (int column = 0; column < 3; ++column)
         ListView1->setColumnWidth(column, twipsToPixelsX(this, kColumnWidths[column]));
+
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &frmMonitor::ListView1_ContextMenu);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmMonitor::ListView1_DoubleClick);
+    // From the keyboard: F2 or Enter sets the current row's limit; the menu
+    // key or Shift+F10 opens the row's pop-up menu.
+    auto *setLimit = new QAction(QStringLiteral("Set Monitoring Limit..."), ListView1);
+    setLimit->setObjectName(QStringLiteral("setLimitKey"));
+    setLimit->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    setLimit->setShortcutContext(Qt::WidgetShortcut);
+    connect(setLimit, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem *row = ListView1->currentItem())
+            setMonitoringLimit(row);
+    });
+    ListView1->addAction(setLimit);
 
     stupCheck = new QCheckBox(QStringLiteral("Add to Taskbar on System Boot"), this);
     stupCheck->setObjectName(QStringLiteral("stupCheck"));
@@ -87,6 +119,8 @@ void frmMonitor::Form_Load()
         row->setIcon(0, groupIcon(group.iconNumber()));
         const UsedSpace used = runLongWork([&group] { return groupUsage(group); });
         row->setText(1, FormatSize(used.bytes));
+        row->setData(1, kUsedBytesRole, QVariant::fromValue<qulonglong>(used.bytes));
+        showRowState(row);
         if (const QString problem = usageProblemText(group, used); !problem.isEmpty()) {
             row->setToolTip(1, problem);
             problems.append(problem);
@@ -108,6 +142,108 @@ void frmMonitor::Form_Load()
         }
     }
     emit loadFinished();
+}
+
+void frmMonitor::showRowState(QTreeWidgetItem *row)
+{
+    const GroupRules rules = Settings().groupRules(groupKey(row));
+    const std::uint64_t used = row->data(1, kUsedBytesRole).toULongLong();
+    const bool over = rules.limitBytes && used > *rules.limitBytes;
+    row->setText(kLimitColumn, rules.limitBytes ? FormatSize(*rules.limitBytes) : QString());
+    QFont font = ListView1->font();
+    font.setBold(over);
+    row->setFont(1, font);
+    if (over) {
+        row->setForeground(1, warningColour(ListView1->palette()));
+        row->setData(1, Qt::AccessibleTextRole, row->text(1) + QStringLiteral(", over its monitoring limit"));
+        row->setData(1, Qt::AccessibleDescriptionRole, QStringLiteral("over its monitoring limit"));
+    } else {
+        row->setData(1, Qt::ForegroundRole, QVariant());
+        row->setData(1, Qt::AccessibleTextRole, QVariant());
+        row->setData(1, Qt::AccessibleDescriptionRole, QVariant());
+    }
+    row->setData(kLimitColumn, Qt::AccessibleTextRole,
+                 rules.limitBytes ? row->text(kLimitColumn) : QStringLiteral("no monitoring limit"));
+}
+
+void frmMonitor::ListView1_DoubleClick(QTreeWidgetItem *row, int column)
+{
+    if (row && column == kLimitColumn)
+        setMonitoringLimit(row);
+}
+
+void frmMonitor::ListView1_ContextMenu(const QPoint &position)
+{
+    QTreeWidgetItem *row = ListView1->itemAt(position);
+    if (!row)
+        row = ListView1->currentItem(); // the menu key: the current row
+    if (!row || m_load->busy())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuMonitorRow"));
+    QAction *limit = menu.addAction(QStringLiteral("Set Monitoring &Limit..."));
+    limit->setObjectName(QStringLiteral("mnuSetLimit"));
+    QAction *clean = menu.addAction(QStringLiteral("&Clean by itself when over its limit"));
+    clean->setObjectName(QStringLiteral("mnuCleanOverLimit"));
+    clean->setCheckable(true);
+    clean->setChecked(Settings().groupRules(groupKey(row)).cleanOverLimit);
+    const QPoint at = ListView1->itemAt(position) ? position : ListView1->visualItemRect(row).center();
+    QAction *chosen = menu.exec(ListView1->viewport()->mapToGlobal(at));
+    if (chosen == limit)
+        setMonitoringLimit(row);
+    else if (chosen == clean)
+        setCleanOverLimit(row, clean->isChecked());
+}
+
+namespace {
+
+// Stores a change of one group's rules; says so when it cannot.
+bool storeRules(QWidget *parent, const QString &key, const std::function<void(GroupRules &)> &change)
+{
+    Settings settings;
+    GroupRules rules = settings.groupRules(key);
+    change(rules);
+    settings.setGroupRules(key, rules);
+    QString why;
+    if (settings.sync(&why))
+        return true;
+    QMessageBox::warning(parent, applicationTitle(), why);
+    return false;
+}
+
+} // namespace
+
+void frmMonitor::setMonitoringLimit(QTreeWidgetItem *row)
+{
+    if (!row || m_load->busy())
+        return;
+    const QString key = groupKey(row);
+    const QString shown = row->text(kLimitColumn);
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("limitEntry"));
+    dialog.setWindowTitle(QStringLiteral("Set Monitoring Limit"));
+    dialog.setLabelText(QStringLiteral("Monitoring limit of %1 (such as 500 MB or 2 GB; empty for none):").arg(row->text(0)));
+    dialog.setTextValue(shown);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString text = dialog.textValue();
+    if (text.trimmed() == shown)
+        return; // the limit as shown is left exactly as it is
+    const SizeEntry entry = parseSizeEntry(text);
+    if (!entry.valid) {
+        QMessageBox box(QMessageBox::Warning, applicationTitle(), sizeEntryHint(), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("limitEntryRefused"));
+        box.exec();
+        return;
+    }
+    if (storeRules(this, key, [&entry](GroupRules &rules) { rules.limitBytes = entry.bytes; }))
+        showRowState(row);
+}
+
+void frmMonitor::setCleanOverLimit(QTreeWidgetItem *row, bool on)
+{
+    if (row && !m_load->busy())
+        storeRules(this, groupKey(row), [on](GroupRules &rules) { rules.cleanOverLimit = on; });
 }
 
 void frmMonitor::fitColumns()

@@ -5,8 +5,11 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QCheckBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace sweepora {
 
@@ -21,6 +24,12 @@ namespace sweepora {
 // painting. A group table that cannot be read, or is cut short, shows
 // "<number> -- <description>" in a box titled "Sweepora" and keeps the rows
 // added before it.
+//
+// The "Monitoring Limit" column shows each group's limit. A double click on
+// a row's limit, F2, or the row's pop-up menu ("Set Monitoring Limit...")
+// asks for a new one; the same menu switches "Clean by itself when over its
+// limit". A row over its limit shows its used space bold in the warning
+// colour, and tells assistive technology that it is over its limit.
 class frmMonitor : public QDialog
 {
     Q_OBJECT
@@ -39,6 +48,17 @@ private:
     void Form_Load();
     void stupCheck_Click(bool checked);
     void fitColumns();
+    void showRowState(QTreeWidgetItem *row);
+    void ListView1_ContextMenu(const QPoint &position);
+    void ListView1_DoubleClick(QTreeWidgetItem *row, int column);
+
+public:
+    // Asks for the limit of `row`'s group and stores it (see above).
+    void setMonitoringLimit(QTreeWidgetItem *row);
+    // Switches the group's cleaning by itself when over its limit.
+    void setCleanOverLimit(QTreeWidgetItem *row, bool on);
+
+private:
 
     QTreeWidget *ListView1 = nullptr;
     QCheckBox *stupCheck = nullptr;

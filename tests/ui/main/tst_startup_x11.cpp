@@ -7,6 +7,8 @@
 #include "TestEnv.h"
 #include "ui/main/MainWindow.h"
 #include "ui/tray/XServer.h"
+#include "core/Settings.h"
+#include "ui/tray/GroupWatcher.h"
 #include "ui/tray/frmIcon.h"
 
 #include <QRegularExpression>
@@ -128,6 +130,40 @@ private slots:
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
         // Its icon is gone before the next test looks for one.
+        QTRY_VERIFY_WITH_TIMEOUT(!iconEmbedded(), 30000);
+    }
+
+    // In the tray the icon's tooltip tells the wasted space the watcher
+    // measured, and a line for each group over its limit.
+    void tooltipTellsWhatTheWatcherFound()
+    {
+        {
+            Settings settings;
+            GroupRules rules;
+            rules.limitBytes = 1;
+            settings.setGroupRules(QStringLiteral("Temp"), rules);
+            QVERIFY(settings.sync());
+        }
+        QVERIFY(QDir().mkpath(QDir::tempPath()));
+        auto window = std::make_unique<frmMain>();
+        window->startInTray();
+        QTRY_VERIFY_WITH_TIMEOUT(iconEmbedded(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->groupWatcher()->groups().isEmpty(), 60000);
+        frmIcon *icon = frmIcon::of(window.get());
+        QVERIFY(icon);
+        QTRY_COMPARE_WITH_TIMEOUT(icon->trayIcon()->toolTip(), window->groupWatcher()->toolTip(), 30000);
+        const QStringList lines = icon->trayIcon()->toolTip().split(u'\n');
+        QVERIFY2(lines.value(0).startsWith(QStringLiteral("Wasted space: ")) && lines.value(0).endsWith(QStringLiteral(" in 6 groups")),
+                 qPrintable(lines.value(0)));
+        bool tempOver = false;
+        for (const WatchedGroup &group : window->groupWatcher()->groups())
+            tempOver = tempOver || (group.key == QLatin1String("Temp") && group.overLimit());
+        QCOMPARE(lines.size(), tempOver ? 2 : 1);
+        if (tempOver)
+            QVERIFY2(lines[1].startsWith(QStringLiteral("Temporary Files: ")) && lines[1].endsWith(QStringLiteral(" used, limit 1 byte")),
+                     qPrintable(lines[1]));
+        window.reset();
+        Settings().removeGroupRules(QStringLiteral("Temp"));
         QTRY_VERIFY_WITH_TIMEOUT(!iconEmbedded(), 30000);
     }
 

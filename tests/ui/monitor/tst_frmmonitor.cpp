@@ -4,13 +4,18 @@
 #include "core/Helpers.h"
 #include "core/Registry.h"
 #include "platform/Autostart.h"
+#include "core/Settings.h"
 #include "ui/common/Twips.h"
+#include "ui/common/WarningColour.h"
 #include "ui/monitor/frmMonitor.h"
 
 #include "MessageBoxAnswer.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -97,7 +102,7 @@ private slots:
             QCOMPARE(shown[i].name, expected[i][0]);
             QCOMPARE(shown[i].key, expected[i][1]);
             QCOMPARE(shown[i].used, expected[i][2]);
-            QCOMPARE(shown[i].limit, QString()); // no limits are kept
+            QCOMPARE(shown[i].limit, QString()); // none set
             QVERIFY(shown[i].hasIcon);
         }
 
@@ -208,6 +213,8 @@ private slots:
         }
     }
 
+    void limitsSetFromTheKeyboard();
+
     void switchOffOnAndOnAgain()
     {
         writeFile(env->groupFile(), serializeGroups({}));
@@ -245,6 +252,92 @@ private slots:
         QVERIFY(stupCheck(again)->isChecked());
     }
 };
+
+// Runs `act` on the first visible top-level widget of type T named `name`
+// once it opens (a modal dialog or menu that blocks the caller).
+template <typename T, typename Act>
+void whenOpen(const QString &name, Act act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *found = qobject_cast<T *>(widget);
+            if (found && found->isVisible() && found->objectName() == name) {
+                timer->stop();
+                timer->deleteLater();
+                act(found);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+void TestFrmMonitor::limitsSetFromTheKeyboard()
+{
+    const QString big = env->makeDir(QStringLiteral("big"));
+    writeFile(big + QStringLiteral("/five"), QByteArray(5 * 1024 * 1024, 'b'));
+    QVERIFY(SaveGroups({{QStringLiteral("Big"), big + u'/', QStringLiteral("b"), QStringLiteral("3")}}).number
+            == GroupFileError::None);
+    frmMonitor window;
+    open(window);
+    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+    QTreeWidgetItem *row = list->topLevelItem(0);
+    list->setCurrentItem(row);
+    list->setFocus();
+    const auto enterLimit = [list, &window](const QString &text) {
+        // The keys go where the focus is, back in the list after a dialog.
+        QApplication::setActiveWindow(&window);
+        list->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() == list);
+        whenOpen<QInputDialog>(QStringLiteral("limitEntry"), [text](QInputDialog *dialog) {
+            dialog->setTextValue(text);
+            dialog->accept();
+        });
+        QTest::keyClick(list, Qt::Key_F2);
+    };
+    const auto storedLimit = [] { return Settings().groupRules(QStringLiteral("b")).limitBytes; };
+
+    // Over its limit: bold, the warning colour, and said to assistive technology.
+    enterLimit(QStringLiteral("1 MB"));
+    QCOMPARE(row->text(2), QStringLiteral("1.00 MB"));
+    QCOMPARE(storedLimit(), std::optional<std::uint64_t>(1024 * 1024));
+    QVERIFY(row->font(1).bold());
+    QCOMPARE(row->foreground(1).color(), warningColour(list->palette()));
+    QCOMPARE(row->data(1, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("over its monitoring limit"));
+    QCOMPARE(row->data(1, Qt::AccessibleTextRole).toString(), QStringLiteral("5.00 MB, over its monitoring limit"));
+
+    // Not a size: told so, nothing changes.
+    {
+        BoxAnswerer boxes;
+        enterLimit(QStringLiteral("lots"));
+        QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("Please enter a size such as 500 MB or 2 GB")});
+    }
+    QCOMPARE(row->text(2), QStringLiteral("1.00 MB"));
+    QCOMPARE(storedLimit(), std::optional<std::uint64_t>(1024 * 1024));
+
+    // Below it: plain again.
+    enterLimit(QStringLiteral("2 GiB"));
+    QCOMPARE(row->text(2), QStringLiteral("2.00 GB"));
+    QVERIFY(!row->font(1).bold());
+    QVERIFY(row->data(1, Qt::AccessibleDescriptionRole).toString().isEmpty());
+
+    // Through the row's pop-up menu opened from the keyboard, its
+    // accelerators: the limit cleared, then cleaning by itself switched on.
+    whenOpen<QMenu>(QStringLiteral("mnuMonitorRow"), [](QMenu *menu) { QTest::keyClick(menu, Qt::Key_L); });
+    whenOpen<QInputDialog>(QStringLiteral("limitEntry"), [](QInputDialog *dialog) {
+        dialog->setTextValue(QString());
+        dialog->accept();
+    });
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(list, &byKey);
+    QCOMPARE(row->text(2), QString());
+    QCOMPARE(storedLimit(), std::nullopt);
+
+    whenOpen<QMenu>(QStringLiteral("mnuMonitorRow"), [](QMenu *menu) { QTest::keyClick(menu, Qt::Key_C); });
+    QApplication::sendEvent(list, &byKey);
+    QVERIFY(Settings().groupRules(QStringLiteral("b")).cleanOverLimit);
+}
 
 QTEST_MAIN(TestFrmMonitor)
 #include "tst_frmmonitor.moc"
