@@ -2,23 +2,34 @@
 #include "ui/common/AccessibleRole.h"
 
 #include <QAccessibleWidget>
-#include <QVariant>
+#include <QHash>
 #include <QWidget>
 
 namespace sweepora {
 namespace {
 
-constexpr char roleProperty[] = "sweeporaAccessibleRole";
+struct TaggedWidget
+{
+    QWidget *widget;
+    QAccessible::Role role;
+};
+
+// The widgets given a role, by address. Qt asks the factory about every
+// object it meets, some of them still being built or torn down (a browser
+// view's inner items among them), so the factory looks an object up here
+// by its address and never reads an object it did not tag.
+QHash<const QObject *, TaggedWidget> &taggedWidgets()
+{
+    static QHash<const QObject *, TaggedWidget> tagged;
+    return tagged;
+}
 
 QAccessibleInterface *roleFactory(const QString &, QObject *object)
 {
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
+    const auto found = taggedWidgets().constFind(object);
+    if (found == taggedWidgets().cend())
         return nullptr;
-    const QVariant role = widget->property(roleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    return new QAccessibleWidget(found->widget, found->role);
 }
 
 } // namespace
@@ -30,7 +41,11 @@ void setAccessibleRole(QWidget *widget, QAccessible::Role role)
         return true;
     }();
     Q_UNUSED(installed);
-    widget->setProperty(roleProperty, static_cast<int>(role));
+    const QObject *key = widget;
+    const bool known = taggedWidgets().contains(key);
+    taggedWidgets().insert(key, {widget, role});
+    if (!known)
+        QObject::connect(widget, &QObject::destroyed, [key] { taggedWidgets().remove(key); });
 }
 
 } // namespace sweepora

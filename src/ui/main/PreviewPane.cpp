@@ -88,6 +88,10 @@ PreviewPane::PreviewPane(QWidget *parent)
       m_profile(new QWebEngineProfile(this))
 {
     auto *page = new QWebEnginePage(m_profile, this);
+    // Children are deleted in the order they were added, and a page must go
+    // before its profile: the profile moves behind the page.
+    m_profile->setParent(nullptr);
+    m_profile->setParent(this);
     setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +44,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_view && !m_pending) {
+        // Compared with the parent, not through the view's own type: the
+        // view's last events arrive while it is being destroyed.
+        if (watched == parent() && !m_pending) {
             switch (event->type()) {
             case QEvent::PaletteChange:
             case QEvent::ApplicationPaletteChange:
@@ -85,7 +86,7 @@ private:
         m_view->setPalette(palette); // repaints the view
     }
 
-    QPointer<QAbstractItemView> m_view;
+    QAbstractItemView *const m_view; // the keeper's parent: it ends with the view
     QPixmap m_picture;
     QColor m_base;
     QColor m_text;
