@@ -21,6 +21,7 @@ struct SeenBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString details; // the box's unfoldable text
+    QString informative; // the text shown below the main text
 };
 
 class BoxAnswerer : public QObject
@@ -55,7 +56,8 @@ private:
             if (!box || !box->isVisible() || box->property("answeredByTest").toBool())
                 continue;
             box->setProperty("answeredByTest", true);
-            SeenBox s{box->windowTitle(), box->text(), box->icon(), QMessageBox::NoButton, box->detailedText()};
+            SeenBox s{box->windowTitle(), box->text(), box->icon(), QMessageBox::NoButton, box->detailedText(),
+                       box->informativeText()};
             if (QAbstractButton *def = box->defaultButton())
                 s.defaultButton = box->standardButton(def);
             seen.append(s);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/common/LongWork.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QEventLoop>
 #include <QThread>
 
@@ -27,6 +30,84 @@ void runLongWork(const std::function<void()> &work)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
 
+    --running;
+    QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+// Drops the user's input while stoppable work runs, but for the Stop button
+// and Escape.
+class StopOnly : public QObject
+{
+public:
+    StopOnly(QAbstractButton *button, std::function<void()> stop) : m_button(button), m_stop(std::move(stop)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept(); // no shortcut fires meanwhile
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && watched->isWidgetType())
+                m_stop();
+            return watched->isWidgetType();
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            // The window hands the mouse on to the widget under it; only
+            // the Stop button takes it there.
+            return watched->isWidgetType() && watched != m_button.data();
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+    std::function<void()> m_stop;
+};
+
+} // namespace
+
+void runLongWork(const std::function<void()> &work, QAbstractButton *stopButton, const std::function<void()> &stop)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++running;
+    StopOnly filter(stopButton, stop);
+    QMetaObject::Connection clicked;
+    if (stopButton) {
+        clicked = QObject::connect(stopButton, &QAbstractButton::clicked, stopButton, [stop] { stop(); });
+        stopButton->show();
+        stopButton->raise();
+    }
+    qApp->installEventFilter(&filter);
+
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+
+    qApp->removeEventFilter(&filter);
+    if (stopButton) {
+        QObject::disconnect(clicked);
+        stopButton->hide();
+    }
     --running;
     QApplication::restoreOverrideCursor();
 }

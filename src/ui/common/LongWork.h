@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+class QAbstractButton;
+
 namespace sweepora {
 
 // Runs `work` on a worker thread and waits for it while the program's
@@ -13,6 +15,12 @@ namespace sweepora {
 // and user input (keys, clicks) waits until the work has ended. Returns
 // when `work` has returned. `work` must not touch widgets.
 void runLongWork(const std::function<void()> &work);
+
+// The same, with a way to stop: while `work` runs, `stopButton` is shown
+// and takes clicks, and Escape in any window calls `stop` too; all other
+// user input is dropped. `stop` runs on the windows' thread and should only
+// set what `work` reads between entries.
+void runLongWork(const std::function<void()> &work, QAbstractButton *stopButton, const std::function<void()> &stop);
 
 // The same, handing back what `work` returns.
 template <typename Work>

@@ -18,20 +18,23 @@ QString applicationTitle()
     return QStringLiteral("Sweepora");
 }
 
-void showMessage(QWidget *parent, const QString &text, const QString &title, QMessageBox::Icon icon)
+void showMessage(QWidget *parent, const QString &text, const QString &title, QMessageBox::Icon icon,
+                 const QString &informative)
 {
     QMessageBox box(icon, title.isEmpty() ? applicationTitle() : title, displayText(text),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    box.setInformativeText(informative);
     box.exec();
 }
 
 bool askYesNo(QWidget *parent, const QString &text, const QString &title, QMessageBox::Icon icon,
-              bool defaultYes, const QString &details)
+              bool defaultYes, const QString &details, const QString &informative)
 {
     QMessageBox box(icon, title.isEmpty() ? applicationTitle() : title, displayText(text),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    box.setInformativeText(informative);
     if (!details.isEmpty())
         box.setDetailedText(details);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);

@@ -8,6 +8,7 @@
 #include "ui/common/Twips.h"
 #include "ui/groups/frmPathAdd.h"
 #include "ui/groups/frmPathEdit.h"
+#include "ui/groups/frmRules.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,12 +48,13 @@ frmPathMain::frmPathMain(QWidget *parent) : QDialog(parent), m_rows(new GroupRow
 
     btnAdd = makeButton("btnAdd", QStringLiteral("&ADD"), this);
     btnEdit = makeButton("btnEdit", QStringLiteral("&EDIT"), this);
+    btnRules = makeButton("btnRules", QStringLiteral("&RULES"), this);
     btnDelete = makeButton("btnDelete", QStringLiteral("&DELETE"), this);
     btnClose = makeButton("btnClose", QStringLiteral("&SAVE"), this);
     btnCancel = makeButton("btnCancel", QStringLiteral("&CANCEL"), this);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {btnAdd, btnEdit, btnDelete})
+    for (QPushButton *button : {btnAdd, btnEdit, btnRules, btnDelete})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(btnClose);
@@ -64,6 +66,7 @@ frmPathMain::frmPathMain(QWidget *parent) : QDialog(parent), m_rows(new GroupRow
 
     connect(btnAdd, &QPushButton::clicked, this, &frmPathMain::btnAdd_Click);
     connect(btnEdit, &QPushButton::clicked, this, &frmPathMain::btnEdit_Click);
+    connect(btnRules, &QPushButton::clicked, this, &frmPathMain::btnRules_Click);
     connect(btnDelete, &QPushButton::clicked, this, &frmPathMain::btnDelete_Click);
     connect(btnClose, &QPushButton::clicked, this, &frmPathMain::btnClose_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,6 +88,7 @@ void frmPathMain::Form_Load()
 
     const GroupParse table = LoadGroups();
     m_rows->setGroups(table.complete);
+    m_rules.reset(m_rows->keys());
     if (table.error.number == GroupFileError::FileNotFound) {
         // An empty list; SAVE writes the table anew.
         qWarning("The group table is missing: %s", qUtf8Printable(table.error.text()));
@@ -117,8 +121,10 @@ void frmPathMain::btnAdd_Click()
 {
     frmPathAdd add(m_rows, this);
     add.exec();
-    if (add.addedPosition() >= 0)
+    if (add.addedPosition() >= 0) {
+        m_rules.append();
         selectPosition(add.addedPosition());
+    }
 }
 
 void frmPathMain::btnEdit_Click()
@@ -140,8 +146,21 @@ void frmPathMain::btnDelete_Click()
         return;
     const QString name = m_rows->group(position).name;
     if (askYesNo(this, QStringLiteral("Do you wish to delete: ") + name + QStringLiteral(" ?"),
-                 QStringLiteral("Delete Warning"), QMessageBox::Critical, false))
+                 QStringLiteral("Delete Warning"), QMessageBox::Critical, false)) {
         m_rows->removeGroup(position);
+        m_rules.remove(position);
+    }
+}
+
+void frmPathMain::btnRules_Click()
+{
+    const int position = selectedPosition();
+    if (position < 0)
+        return;
+    const GroupRules rules = m_rules.rules(position, Settings());
+    frmRules dialog(m_rows->group(position).name, rules, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_rules.setRules(position, dialog.rules(rules));
 }
 
 void frmPathMain::btnClose_Click()
@@ -151,6 +170,12 @@ void frmPathMain::btnClose_Click()
         showMessage(this, error.text(), {}, QMessageBox::Critical);
         return;
     }
+    // The table is written: the rules follow it. Should they not be
+    // written, the list still closes on the saved table, and says so.
+    Settings settings;
+    m_rules.apply(m_rows->keys(), settings);
+    if (QString error; !settings.sync(&error))
+        showMessage(this, error, {}, QMessageBox::Critical);
     accept();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/groups/PendingRules.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -14,7 +16,9 @@ class GroupRowsModel;
 // made and works on its own copy of the rows: ADD, EDIT and DELETE change
 // only the list; SAVE replaces the file with the list (atomically, each
 // row's icon written as its number) and closes; CANCEL, Escape and the
-// window frame close without writing. However it closes, it asks for the
+// window frame close without writing. RULES opens the selected group's
+// rules; what it sets, and the rules that DELETE removes with a group or
+// that follow an edited key, reach the settings only through SAVE too. However it closes, it asks for the
 // main window's group tree to be rebuilt.
 //
 // When the file cannot be read (other than being missing), the error is
@@ -39,6 +43,7 @@ private:
     void Form_Load();
     void btnAdd_Click();
     void btnEdit_Click();
+    void btnRules_Click();
     void btnDelete_Click();
     void btnClose_Click();
 
@@ -47,9 +52,11 @@ private:
     void selectPosition(int position);
 
     GroupRowsModel *m_rows;
+    PendingRules m_rules; // beside m_rows, row for row
     QTreeView *ListView1;
     QPushButton *btnAdd;
     QPushButton *btnEdit;
+    QPushButton *btnRules;
     QPushButton *btnDelete;
     QPushButton *btnClose; // SAVE
     QPushButton *btnCancel;

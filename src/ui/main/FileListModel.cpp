@@ -4,6 +4,9 @@
 #include "core/Helpers.h"
 #include "ui/common/Icons.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace sweepora {
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -122,10 +125,20 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
             return icon;
         }
         return {};
-    case Qt::ToolTipRole:
-        if (index.column() == FileColumn)
-            return m_listing.fullPathText(row);
+    case Qt::ForegroundRole:
+        if (!m_listing.leaveReason(row).isEmpty())
+            return QGuiApplication::palette().brush(QPalette::PlaceholderText);
         return {};
+    case Qt::ToolTipRole: {
+        const QString reason = m_listing.leaveReason(row);
+        if (index.column() == FileColumn)
+            return reason.isEmpty() ? m_listing.fullPathText(row) : m_listing.fullPathText(row) + u'\n' + reason;
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    }
+    case Qt::AccessibleDescriptionRole: {
+        const QString reason = m_listing.leaveReason(row);
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    }
     default:
         return {};
     }

@@ -12,7 +12,9 @@ namespace sweepora {
 // ("SELECT FOLDER", "FOLDERS CLEAN", …, with "------" as its size and no
 // path) or the file rows of a listing, in walk order. Texts are made when a
 // row is shown, not when it is stored, so a list of 200,000 files costs
-// only the listing itself.
+// only the listing itself. A row that a cleaning run would leave by the
+// group's rules is dimmed (the palette's placeholder text colour), with the
+// reason as its tool tip and accessible description.
 class FileListModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -72,6 +72,9 @@ void frmMain::createControls()
     btnSelectAll = makeButton("btnSelectAll", QStringLiteral("S&elect All Groups"));
     btnUnCheckAll = makeButton("btnUnCheckAll", QStringLiteral("&Restore All Groups"));
     Registry = makeButton("Registry", QStringLiteral("Registry"));
+    btnStop = makeButton("btnStop", QStringLiteral("Stop"));
+    btnStop->setToolTip(QStringLiteral("Stop the listing or the cleaning run (Escape)"));
+    btnStop->hide();
     Registry->hide(); // a developer's door to the settings test window; never shown
     connect(Registry, &QPushButton::clicked, this, &frmMain::Registry_Click);
     connect(btnDelAll, &QPushButton::clicked, this, &frmMain::btnDelAll_Click);
@@ -189,6 +192,12 @@ PreviewPane *frmMain::previewPane()
             WebBrowser1->setUrl(QUrl::fromLocalFile(reportPath()));
     }
     return WebBrowser1;
+}
+
+void frmMain::runStoppable(const std::function<void()> &work)
+{
+    m_stopRequested = false;
+    runLongWork(work, btnStop, [this] { m_stopRequested = true; });
 }
 
 QString frmMain::filesTotalText() const

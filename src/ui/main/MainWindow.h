@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -91,6 +92,8 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void openGroupList();
     void openAddGroup();
+    // "Group Rules" for the group the tree's pop-up menu was opened on.
+    void openGroupRules();
     void openMonitor();
     void openDriveSpace();
     void Registry_Click();
@@ -138,6 +141,7 @@ private:
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnUnCheckAll = nullptr;
     QPushButton *Registry = nullptr;
+    QPushButton *btnStop = nullptr; // beside the progress bar, shown while a listing or a run can be stopped
     QTreeWidget *FolderTree = nullptr;
     QLabel *imgSplitter = nullptr;
     QLabel *HImgSplitter = nullptr;
@@ -172,6 +176,7 @@ private:
     QAction *mnuAbout = nullptr;
     QAction *mnuAddFolder = nullptr;
     QAction *mnuEditFolders = nullptr;
+    QAction *mnuGroupRules = nullptr; // its data: the key of the group under the pop-up menu
 
     PaneLayout m_layout;
     bool m_loaded = false;
@@ -186,11 +191,17 @@ private:
     // or up), within the limits of a drag.
     void moveSplitter(QObject *splitter, int steps);
     void placeBar(QLabel *bar, const TwipRect &rect);
+    // The tree's pop-up menu at `globalPos`, for `node` (none: on no group).
+    void popUpTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);
 
     // Progress of a listing, written by the walking thread and shown by a
     // timer on the window's thread.
     std::atomic<std::uint64_t> m_progressValue{0};
     std::atomic<std::uint64_t> m_progressMaximum{0};
+    // Set by Stop or Escape, read by the listing or run between entries.
+    std::atomic<bool> m_stopRequested{false};
+    // Runs `work` as long work that Stop and Escape can stop.
+    void runStoppable(const std::function<void()> &work);
 };
 
 } // namespace sweepora

@@ -7,6 +7,7 @@
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
 #include "core/Helpers.h"
+#include "engine/CleanPlan.h"
 #include "engine/Cleaning.h"
 #include "engine/GroupFolder.h"
 #include "ui/common/LongWork.h"
@@ -44,6 +45,56 @@ QString plannedTotals(const CleanResult &plan)
     }
     for (const GroupInUse &group : plan.inUse)
         lines.append(QStringLiteral("%1 is in use by %2").arg(group.key, group.programs.join(QStringLiteral(", "))));
+    return lines.join(u'\n');
+}
+
+// The files with content a run deleted (or a dry run would delete) and
+// what it left, over all the groups it walked.
+struct RunSum
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t leftByRules = 0;
+    std::uint64_t changedSinceQuestion = 0;
+
+    explicit RunSum(const CleanResult &result)
+    {
+        for (const GroupTotals &totals : result.totals) {
+            files += totals.files;
+            bytes += totals.bytes;
+            leftByRules += totals.leftByRules;
+            changedSinceQuestion += totals.changedSinceQuestion;
+        }
+    }
+};
+
+// The question's line of totals, shown without unfolding the details:
+// "N files, SIZE in G groups", and what in use will be left.
+QString questionTotals(const CleanResult &plan)
+{
+    const RunSum sum(plan);
+    QString line = QStringLiteral("%1 files, %2 in %3 groups")
+                       .arg(sum.files).arg(FormatSize(sum.bytes, true)).arg(plan.totals.size());
+    if (!plan.inUse.isEmpty())
+        line += QStringLiteral("; %1 in use will be left").arg(plan.inUse.size());
+    return line;
+}
+
+// What a run did, below "Operation Complete": what it freed, and what the
+// rules, changes since the question and running programs left.
+QString runTotals(const CleanResult &result)
+{
+    const RunSum sum(result);
+    QStringList lines{QStringLiteral("Freed %1: %2 files in %3 groups")
+                          .arg(FormatSize(sum.bytes, true)).arg(sum.files).arg(result.totals.size())};
+    if (sum.leftByRules > 0)
+        lines.append(QStringLiteral("%1 left by the group rules").arg(sum.leftByRules));
+    if (sum.changedSinceQuestion > 0)
+        lines.append(QStringLiteral("%1 left because they changed since the question").arg(sum.changedSinceQuestion));
+    if (!result.inUse.isEmpty())
+        lines.append(QStringLiteral("%1 in use by running programs left").arg(result.inUse.size()));
+    if (result.stopped)
+        lines.append(QStringLiteral("Stopped: only what is counted above was deleted"));
     return lines.join(u'\n');
 }
 
@@ -102,22 +153,29 @@ void frmMain::cleanTargets(const QList<CleanTarget> &chosen, bool selectedOnly)
     // The question shows what the run would delete, found by the same walk.
     CleanOptions options;
     options.sharedMinimumAgeSeconds = sharedMinimumAgeSetting();
-    // The end of the desktop session stops the run after the entry in hand,
-    // with its report whole.
-    options.stopRequested = sessionEnding;
+    // The Stop button, Escape or the end of the desktop session stop the run
+    // after the entry in hand, with its report whole.
+    options.stopRequested = [this] { return m_stopRequested.load() || sessionEnding(); };
+    // The run then deletes only what the question showed.
+    CleanPlan shown;
     CleanOptions planOptions = options;
     planOptions.dryRun = true;
+    planOptions.recordPlan = &shown;
     CleanResult plan;
-    runLongWork([&] { plan = sweepora::runCleaning(targets, {}, planOptions); });
+    runStoppable([&] { plan = sweepora::runCleaning(targets, {}, planOptions); });
+    if (plan.stopped)
+        return; // nothing was asked, nothing deleted
+    options.plan = &shown;
     const QString question = selectedOnly
         ? QStringLiteral("WARNING:\rDo you wish to delete all the files on the selected Folders?")
         : QStringLiteral("WARNING:\rDo you wish to delete all the files on the Displayed Folders?");
-    if (!askYesNo(this, question, QStringLiteral("DELETE ALERT"), QMessageBox::Critical, true, plannedTotals(plan)))
+    if (!askYesNo(this, question, QStringLiteral("DELETE ALERT"), QMessageBox::Critical, true, plannedTotals(plan),
+                  questionTotals(plan)))
         return;
 
     CleanResult result;
     ListMode = QStringLiteral("Delete");
-    runLongWork([&] { result = sweepora::runCleaning(targets, {}, options); });
+    runStoppable([&] { result = sweepora::runCleaning(targets, {}, options); });
     ListMode.clear();
     if (!result.lastFileGroupKey.isEmpty())
         LastFileGroupKey = result.lastFileGroupKey;
@@ -127,7 +185,7 @@ void frmMain::cleanTargets(const QList<CleanTarget> &chosen, bool selectedOnly)
         return; // the session ends: no question waits for an answer
 
     showMessage(this, QStringLiteral("Operation Complete"), QStringLiteral("Folders Cleaned"),
-                QMessageBox::Information);
+                QMessageBox::Information, runTotals(result));
     if (!result.reportError.isEmpty())
         showMessage(this, result.reportError, QStringLiteral("Folders Cleaned"), QMessageBox::Warning);
     if (const QString outcome = cleaningOutcome(result); !outcome.isEmpty())

@@ -4,6 +4,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -104,6 +105,10 @@ void frmMain::placeControls()
     if (WebBrowser1)
         WebBrowser1->setGeometry(toPixels(m_layout.WebBrowser1, tpp));
     ProgressBar1->setGeometry(toPixels(m_layout.ProgressBar1, tpp));
+    // Stop sits just left of the progress bar, over the status bars.
+    const QRect bar = ProgressBar1->geometry();
+    const int stopWidth = btnStop->sizeHint().width();
+    btnStop->setGeometry(bar.left() - stopWidth - 2, inner.height() - 2 * statusHeight, stopWidth, 2 * statusHeight);
 }
 
 void frmMain::placeBar(QLabel *bar, const TwipRect &rect)
@@ -208,7 +213,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
             if (watched == FolderTree->viewport()) {
-                mnuDirectoryProp->popup(mouse->globalPosition().toPoint());
+                popUpTreeMenu(FolderTree->itemAt(mouse->position().toPoint()), mouse->globalPosition().toPoint());
                 return true;
             }
             if (watched == m_client) {
@@ -216,6 +221,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
+    } else if (event->type() == QEvent::ContextMenu && watched == FolderTree
+               && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key or Shift+F10: the pop-up menu for the current group.
+        QTreeWidgetItem *node = FolderTree->currentItem();
+        const QRect place = node ? FolderTree->visualItemRect(node) : QRect();
+        popUpTreeMenu(node, FolderTree->viewport()->mapToGlobal(node ? place.center() : QPoint(0, 0)));
+        return true;
     } else if (event->type() == QEvent::KeyPress && watched == FolderTree) {
         // From the keyboard, Space or Enter on a group does what a click
         // does: mark it and list its files.

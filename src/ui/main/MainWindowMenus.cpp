@@ -6,6 +6,7 @@
 #include "ui/common/Icons.h"
 #include "ui/groups/frmPathAddPopUp.h"
 #include "ui/groups/frmPathMain.h"
+#include "ui/groups/frmRules.h"
 #include "ui/lock/frmSecret.h"
 #include "ui/about/Links.h"
 #include "ui/about/frmAbout.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace sweepora {
 namespace {
@@ -72,6 +74,7 @@ void frmMain::createMenus()
     mnuDirectoryProp->setObjectName(QStringLiteral("mnuDirectoryProp"));
     mnuAddFolder = addItem(mnuDirectoryProp, "mnuAddFolder", QStringLiteral("&Add New Group"));
     mnuEditFolders = addItem(mnuDirectoryProp, "mnuEditFolders", QStringLiteral("&Edit Groups"));
+    mnuGroupRules = addItem(mnuDirectoryProp, "mnuGroupRules", QStringLiteral("Group &Rules"));
 
     connect(mnuTaskBar, &QAction::triggered, this, &frmMain::mnuTaskBar_Click);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
@@ -79,6 +82,7 @@ void frmMain::createMenus()
     connect(mnuFolders, &QAction::triggered, this, &frmMain::openGroupList);
     connect(mnuEditFolders, &QAction::triggered, this, &frmMain::openGroupList);
     connect(mnuAddFolder, &QAction::triggered, this, &frmMain::openAddGroup);
+    connect(mnuGroupRules, &QAction::triggered, this, &frmMain::openGroupRules);
     connect(mnuMonitor, &QAction::triggered, this, &frmMain::openMonitor);
     connect(mnuDriveSpace, &QAction::triggered, this, &frmMain::openDriveSpace);
     connect(mnuLockFiles, &QAction::triggered, this, [this] { openLockWindow(this); });
@@ -178,6 +182,25 @@ void frmMain::openAddGroup()
     frmPathAddPopUp dialog(this);
     connect(&dialog, &frmPathAddPopUp::groupTreeChanged, this, &frmMain::FillGroupTree);
     dialog.exec();
+}
+
+void frmMain::popUpTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos)
+{
+    mnuGroupRules->setData(node ? node->data(0, Qt::UserRole) : QVariant());
+    mnuGroupRules->setEnabled(node != nullptr);
+    mnuDirectoryProp->popup(globalPos);
+}
+
+void frmMain::openGroupRules()
+{
+    const QString key = mnuGroupRules->data().toString();
+    for (int i = 0; i < FolderTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = FolderTree->topLevelItem(i);
+        if (node->data(0, Qt::UserRole).toString() == key) {
+            frmRules::editStored(this, key, node->text(0));
+            return;
+        }
+    }
 }
 
 void frmMain::openMonitor()

@@ -5,6 +5,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/GroupTable.h"
+#include "core/Settings.h"
 #include "engine/GroupFolder.h"
 #include "engine/Listing.h"
 #include "engine/TrashListing.h"
@@ -110,12 +111,19 @@ void frmMain::listGroup(const QString &path, const QString &key)
     });
     progressTimer.start();
 
+    // The rows a run would leave by the group's rules come back marked.
+    ListingOptions options;
+    options.rules = Settings().groupRules(key);
+    options.stopRequested = [this] { return m_stopRequested.load(); };
     Listing listing;
-    runLongWork([&] {
-        listing = listGroupFolder(path, [this](std::uint64_t value, std::uint64_t maximum) {
-            m_progressValue = value;
-            m_progressMaximum = maximum;
-        });
+    runStoppable([&] {
+        listing = listGroupFolder(
+            path,
+            [this](std::uint64_t value, std::uint64_t maximum) {
+                m_progressValue = value;
+                m_progressMaximum = maximum;
+            },
+            options);
     });
     progressTimer.stop();
     if (m_progressMaximum != 0)
@@ -129,9 +137,13 @@ void frmMain::listGroup(const QString &path, const QString &key)
     if (listing.size() > 0)
         LastFileGroupKey = key;
     const QString problem = !listing.refusal().isEmpty() ? listing.refusal() : listing.problems().summary();
+    const bool stopped = listing.stopped();
     m_files->setListing(std::move(listing));
     fitColumns();
     CurrentView = path;
+    if (stopped)
+        showMessage(this, QStringLiteral("The listing was stopped: the files found until then are shown"), QString(),
+                    QMessageBox::Information);
     if (!problem.isEmpty())
         showMessage(this, groupRefusalText(key, problem), QString(), QMessageBox::Warning);
 }

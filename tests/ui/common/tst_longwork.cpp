@@ -2,6 +2,7 @@
 #include "ui/common/LongWork.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -60,6 +61,51 @@ private slots:
         runLongWork([&] { ran = true; });
         QVERIFY(ran);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Stoppable work: the Stop button shows and takes its click, Escape
+    // stops as well, and any other click or key is dropped. The work here
+    // runs until it is told to stop.
+    void stopByButtonOrEscape_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Stop button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void stopByButtonOrEscape()
+    {
+        QFETCH(bool, byEscape);
+        QWidget window;
+        auto *other = new QPushButton(QStringLiteral("Other"), &window);
+        auto *stop = new QPushButton(QStringLiteral("Stop"), &window);
+        stop->move(0, 40);
+        stop->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int otherClicks = 0;
+        connect(other, &QPushButton::clicked, this, [&] { ++otherClicks; });
+
+        std::atomic<bool> stopped{false};
+        bool shownMeanwhile = false;
+        QTimer::singleShot(0, this, [&] {
+            shownMeanwhile = stop->isVisible();
+            QTest::mouseClick(other, Qt::LeftButton);
+            QTest::keyClick(other, Qt::Key_Space);
+            if (byEscape)
+                QTest::keyClick(other, Qt::Key_Escape);
+            else
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        runLongWork([&] {
+            while (!stopped)
+                QThread::msleep(1);
+        }, stop, [&] { stopped = true; });
+        QVERIFY(stopped);
+        QVERIFY(shownMeanwhile);
+        QVERIFY(!stop->isVisible());
+        QCOMPARE(otherClicks, 0);
+        QVERIFY(!longWorkRunning());
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "MessageBoxAnswer.h"
 #include "TestEnv.h"
+#include "WhenOpen.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -71,31 +72,6 @@ void type(QWidget *window, const char *box, const QString &text)
     edit->clear();
     QTest::keyClicks(edit, text);
 }
-
-// Runs `act` on the next modal dialog of type D that opens, as the user
-// facing it would. The watcher ends with the test that made it.
-template <class D>
-class WhenOpen : public QObject
-{
-public:
-    explicit WhenOpen(std::function<void(D *)> act) : m_act(std::move(act))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            ++opened;
-            m_act(dialog);
-        });
-        m_timer.start(10);
-    }
-    int opened = 0;
-
-private:
-    std::function<void(D *)> m_act;
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -377,9 +353,9 @@ private slots:
             QCOMPARE(model->index(r, 2).data().toString(), QString(QChar(u'A' + r)));
             QCOMPARE(model->index(r, 0).data(GroupRowsModel::IconNumberRole).toInt(), icons[r]);
         }
-        const QStringList captions{"&ADD", "&EDIT", "&DELETE", "&SAVE", "&CANCEL"};
-        const char *buttons[] = {"btnAdd", "btnEdit", "btnDelete", "btnClose", "btnCancel"};
-        for (int b = 0; b < 5; ++b)
+        const QStringList captions{"&ADD", "&EDIT", "&RULES", "&DELETE", "&SAVE", "&CANCEL"};
+        const char *buttons[] = {"btnAdd", "btnEdit", "btnRules", "btnDelete", "btnClose", "btnCancel"};
+        for (int b = 0; b < 6; ++b)
             QCOMPARE(child<QPushButton>(&list, buttons[b])->text(), captions[b]);
     }
 
@@ -498,13 +474,14 @@ private slots:
         QCOMPARE(tree.size(), 1);
     }
 
-    void editAndDeleteWithoutSelectionDoNothing()
+    void editRulesAndDeleteWithoutSelectionDoNothing()
     {
         QVERIFY(writeFile(env->groupFile(), fiveGroups));
         frmPathMain list;
         list.show();
         WhenOpen<QDialog> anyDialog([](QDialog *dialog) { dialog->reject(); });
         click(&list, "btnEdit");
+        click(&list, "btnRules");
         click(&list, "btnDelete");
         QCOMPARE(anyDialog.opened, 0);
         QVERIFY(boxes->seen.isEmpty());

@@ -3,6 +3,9 @@
 
 #include "MessageBoxAnswer.h"
 #include "TestEnv.h"
+#include "WhenOpen.h"
+#include "core/Settings.h"
+#include "ui/groups/frmRules.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
 #include "ui/main/FileListModel.h"
@@ -13,6 +16,10 @@
 #include <QWebEnginePage>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QTimer>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -325,7 +332,9 @@ private slots:
         QCOMPARE(boxes.seen.size(), 4);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("DELETE ALERT"));
         QVERIFY2(boxes.seen[0].details.contains(QStringLiteral("Temp: 3 files, 32 bytes")), qPrintable(boxes.seen[0].details));
+        QCOMPARE(boxes.seen[0].informative, QStringLiteral("3 files, 32 bytes in 1 groups"));
         QCOMPARE(boxes.seen[1].text, QStringLiteral("Operation Complete"));
+        QCOMPARE(boxes.seen[1].informative, QStringLiteral("Freed 32 bytes: 3 files in 1 groups"));
         QCOMPARE(boxes.seen[2].icon, QMessageBox::Warning);
         QVERIFY2(boxes.seen[2].text.contains(QStringLiteral("Group Rel: \"rel/\" is not a full path")),
                  qPrintable(boxes.seen[2].text));
@@ -514,6 +523,96 @@ private slots:
         w->btnUnCheckAll_Click();
         QCOMPARE(w->nodeImage(node(*w, QStringLiteral("Other"))), 3);
         QCOMPARE(w->nodeImage(node(*w, QStringLiteral("Temp"))), 10);
+    }
+
+    // The tree's pop-up menu opens the rules of the group it was opened on,
+    // by mouse or by the menu key; on no group the item is off.
+    void groupRulesFromThePopUpMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click") << "mouse";
+        QTest::newRow("menu key") << "keyboard";
+    }
+
+    void groupRulesFromThePopUpMenu()
+    {
+        QFETCH(QString, how);
+        auto w = openWindow();
+        QTreeWidget *tree = w->folderTree();
+        auto *menu = w->findChild<QMenu *>(QStringLiteral("mnuDirectoryProp"));
+        auto *item = w->findChild<QAction *>(QStringLiteral("mnuGroupRules"));
+        QVERIFY(menu && item);
+        QCOMPARE(item->text(), QStringLiteral("Group &Rules"));
+
+        QTreeWidgetItem *other = node(*w, QStringLiteral("Other"));
+        if (how == u"mouse") {
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, QPoint(5, tree->viewport()->height() - 2));
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(!item->isEnabled());
+            menu->close();
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(other).center());
+        } else {
+            tree->setFocus();
+            tree->setCurrentItem(other);
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), tree->mapToGlobal(QPoint()));
+            QApplication::sendEvent(tree, &key);
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(item->isEnabled());
+        menu->close();
+
+        QString shownGroup;
+        WhenOpen<frmRules> act([&](frmRules *dialog) {
+            shownGroup = dialog->findChild<QLabel *>(QStringLiteral("lblGroup"))->text();
+            dialog->findChild<QSpinBox *>(QStringLiteral("txtMinimumAge"))->setValue(4);
+            dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        item->trigger();
+        QCOMPARE(act.opened, 1);
+        QCOMPARE(shownGroup, QStringLiteral("Group: Other"));
+        QCOMPARE(Settings().groupRules(QStringLiteral("Other")).minimumAgeDays, 4);
+        QVERIFY(Settings().groupRules(QStringLiteral("Temp")).isDefault());
+    }
+
+    // With rules, the listing dims what a run would leave and tells why;
+    // the question and the outcome count it; a file that appears while
+    // the question is open is not deleted.
+    void rulesInTheListingAndTheRun()
+    {
+        writeFile(temp + QStringLiteral("/keep.part"), "part");
+        {
+            Settings settings;
+            GroupRules rules;
+            rules.keepPatterns = QStringList{QStringLiteral("*.part")};
+            settings.setGroupRules(QStringLiteral("Temp"), rules);
+        }
+        auto w = openWindow();
+        w->FolderTree_NodeClick(node(*w, QStringLiteral("Temp")));
+        FileListModel *model = w->fileListModel();
+        const QModelIndex kept = model->index(rowOf(*w, QStringLiteral("keep.part")), 0);
+        const QModelIndex gone = model->index(rowOf(*w, QStringLiteral("a.txt")), 0);
+        QCOMPARE(kept.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("matches keep pattern *.part"));
+        QVERIFY(kept.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("matches keep pattern *.part")));
+        QCOMPARE(kept.data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QGuiApplication::palette().color(QPalette::PlaceholderText));
+        QVERIFY(!gone.data(Qt::ForegroundRole).isValid());
+        QVERIFY(gone.data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+
+        // Written while the question is open: not in the plan it showed.
+        // (Made before the answerer, this watcher sees the box first.)
+        WhenOpen<QMessageBox> question([this](QMessageBox *) { writeFile(temp + QStringLiteral("/late.txt"), "late"); });
+        BoxAnswerer boxes;
+        boxes.answer(QMessageBox::Yes);
+        boxes.answer(QMessageBox::Ok);
+        boxes.answer(QMessageBox::No);
+        w->btnDelSelected_Click();
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("DELETE ALERT"));
+        QCOMPARE(boxes.seen[0].informative, QStringLiteral("3 files, 32 bytes in 1 groups"));
+        QVERIFY2(boxes.seen[1].informative.startsWith(QStringLiteral("Freed 32 bytes: 3 files in 1 groups\n1 left by the group rules")),
+                 qPrintable(boxes.seen[1].informative));
+        QVERIFY(QFile::exists(temp + QStringLiteral("/keep.part")));
+        QVERIFY(QFile::exists(temp + QStringLiteral("/late.txt")));
+        QVERIFY(!QFile::exists(temp + QStringLiteral("/a.txt")));
     }
 
     // A report that cannot be written (here a link in its place) is not
