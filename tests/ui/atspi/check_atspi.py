@@ -93,6 +93,41 @@ if cell is not None:
                      "the listing's status texts")
     check(any(t.startswith("Size of files found under ") for t in texts), f"status texts: {texts}")
 
+# The Group Rules dialog, from the group list's RULES button: every control
+# named as a screen reader says it.
+# The dialogs are modal: they are opened by clicks, as an action would get
+# no reply while they are open.
+file_menu = named(main, "menu item", "File")
+check(file_menu is not None, "no 'File' menu")
+if file_menu is not None:
+    click(file_menu)
+    groups_item = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "menu item"
+                                         and n.name == "Set Groups"
+                                         and n.getState().contains(pyatspi.STATE_SHOWING)), None),
+                           "the 'Set Groups' menu item")
+    click(groups_item)
+    group_list = wait_for(lambda: named(app, "dialog", "Edit Available Groups"), "the group list")
+    row = wait_for(lambda: named(group_list, "table cell", "Listed"), "the group's row")
+    click(row)
+    rules_button = named(group_list, "push button", "RULES")
+    check(rules_button is not None, "the group list has no RULES button")
+    if rules_button is not None:
+        click(rules_button)
+        rules = wait_for(lambda: named(app, "dialog", "Group Rules"), "the Group Rules dialog")
+        for role, name in (("spin button", "Minimum age in days"), ("list", "Keep patterns"),
+                           ("push button", "Add pattern"), ("push button", "Remove pattern"),
+                           ("text", "Monitoring limit"), ("check box", "Clean by itself when over its limit"),
+                           ("push button", "OK"), ("push button", "CANCEL")):
+            check(named(rules, role, name) is not None, f"the Group Rules dialog has no {role} '{name}'")
+        cancel = named(rules, "push button", "CANCEL")
+        if cancel is not None:
+            click(cancel)
+        wait_for(lambda: None if named(app, "dialog", "Group Rules") else True, "the Group Rules dialog closing")
+    cancel = named(group_list, "push button", "CANCEL")
+    if cancel is not None:
+        click(cancel)
+    wait_for(lambda: None if named(app, "dialog", "Edit Available Groups") else True, "the group list closing")
+
 # The About box: no label without a name.
 about_item = named(main.parent, "menu item", "About Sweepora")
 check(about_item is not None, "no 'About Sweepora' menu item")
