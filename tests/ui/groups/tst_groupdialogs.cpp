@@ -9,6 +9,7 @@
 // MessageBoxAnswer.h uses the button classes without including them.
 #include <QPushButton>
 
+#include "Controls.h"
 #include "MessageBoxAnswer.h"
 #include "TestEnv.h"
 #include "WhenOpen.h"
@@ -50,20 +51,6 @@ QList<QByteArray> lines(const QByteArray &bytes)
     if (!result.isEmpty() && result.last().isEmpty())
         result.removeLast();
     return result;
-}
-
-template <class T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *button)
-{
-    child<QPushButton>(window, button)->click();
 }
 
 void type(QWidget *window, const char *box, const QString &text)

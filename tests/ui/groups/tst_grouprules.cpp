@@ -12,6 +12,7 @@
 // MessageBoxAnswer.h uses the button classes without including them.
 #include <QPushButton>
 
+#include "Controls.h"
 #include "MessageBoxAnswer.h"
 #include "TestEnv.h"
 #include "WhenOpen.h"
@@ -33,20 +34,6 @@ namespace {
 const QByteArray threeGroups = "\"Alpha\",\"/srv/a/\",\"A\",\"1\"\r\n"
                                "\"Beta\",\"/srv/b/\",\"B\",\"7\"\r\n"
                                "\"Gamma\",\"/srv/c/\",\"C\",\"3\"\r\n";
-
-template <class T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *button)
-{
-    child<QPushButton>(window, button)->click();
-}
 
 QLineEdit *openEditor(QWidget *dialog)
 {
