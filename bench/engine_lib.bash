@@ -35,7 +35,7 @@ set_groups() {
     done
 }
 
-# ratio LABEL JSON OURS THEIRS TARGET: hyperfine's commands OURS and THEIRS
+# ratio LABEL JSON OURS THEIRS TARGET [CPU_TARGET]: hyperfine's commands OURS and THEIRS
 # (indexes into its JSON export) compared by their median wall time, with
 # the ratio of their CPU time (user + system) beside it, which a machine
 # shared with other work disturbs less.
@@ -48,7 +48,11 @@ a, b = results[ours], results[theirs]
 wall = a["median"] / b["median"]
 cpu = (a["user"] + a["system"]) / (b["user"] + b["system"])
 verdict = "ok" if wall <= target else "OVER TARGET"
+cpu_text = f"CPU time ratio {cpu:.2f}"
+if len(sys.argv) > 6:
+    cpu_target = float(sys.argv[6])
+    cpu_text += f" (target <= {cpu_target}) {'ok' if cpu <= cpu_target else 'OVER TARGET'}"
 print(f"{label}: {a['median'] * 1000:.0f} ms / {b['median'] * 1000:.0f} ms = {wall:.2f}"
-      f" (target <= {target}) {verdict}; CPU time ratio {cpu:.2f}")
+      f" (target <= {target}) {verdict}; {cpu_text}")
 PY
 }

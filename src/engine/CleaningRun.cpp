@@ -498,7 +498,7 @@ void CleaningRun::deleteFoundFile(const Folder &folder, const QByteArray &folder
         if (m_options.wouldDelete)
             m_options.wouldDelete(folderPath + name, entry.size);
     } else {
-        if (m_report.add(folderPath + name, entry.size))
+        if (m_report.add(folderPath, name, entry.size))
             ++m_result.filesReported;
         m_deletedFiles += 1;
         m_deletedBytes += entry.size;

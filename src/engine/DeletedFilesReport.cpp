@@ -6,6 +6,10 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 
 namespace sweepora {
 namespace {
@@ -22,7 +26,44 @@ qsizetype columns(const QString &text)
     return count;
 }
 
+// Whether every byte is printable ASCII: such a path is its own one-line
+// text, a column a byte.
+bool printableAscii(const char *bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c >= 0x7f)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void appendReportLine(QByteArray &out, const QByteArray &folder, const char *name, std::uint64_t size)
+{
+    const std::size_t nameLength = std::strlen(name);
+    if (!printableAscii(folder.constData(), static_cast<std::size_t>(folder.size()))
+        || !printableAscii(name, nameLength)) {
+        out += reportLine(folder + name, size);
+        return;
+    }
+    const qsizetype length = folder.size() + static_cast<qsizetype>(nameLength);
+    const qsizetype blanks = printZone - length % printZone;
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, size);
+    Q_UNUSED(ec); // 24 characters hold any 64-bit number
+    constexpr char tail[] = " Bytes\r\n";
+    const qsizetype digitCount = end - digits;
+    const qsizetype at = out.size();
+    out.resize(at + length + blanks + digitCount + qsizetype(sizeof tail - 1));
+    char *to = out.data() + at;
+    to = std::copy_n(folder.constData(), folder.size(), to);
+    to = std::copy_n(name, nameLength, to);
+    to = std::fill_n(to, blanks, ' ');
+    to = std::copy_n(digits, digitCount, to);
+    std::copy_n(tail, sizeof tail - 1, to);
+}
 
 QByteArray reportLine(const QByteArray &fullPath, std::uint64_t size)
 {
@@ -58,6 +99,12 @@ bool DeletedFilesReport::finish()
 
 bool DeletedFilesReport::add(const QByteArray &fullPath, std::uint64_t size)
 {
+    const qsizetype slash = fullPath.lastIndexOf('/') + 1;
+    return add(fullPath.left(slash), QByteArray(fullPath.mid(slash)).constData(), size);
+}
+
+bool DeletedFilesReport::add(const QByteArray &folder, const char *name, std::uint64_t size)
+{
     if (m_failed)
         return false;
     if (!m_file.isOpen()) {
@@ -76,7 +123,7 @@ bool DeletedFilesReport::add(const QByteArray &fullPath, std::uint64_t size)
     // far behind the run, and whole when the run ends.
     if (!m_sinceWrite.isValid())
         m_sinceWrite.start();
-    m_pending += reportLine(fullPath, size);
+    appendReportLine(m_pending, folder, name, size);
     if (m_pending.size() >= kBatchBytes || m_sinceWrite.hasExpired(kBatchMilliseconds))
         return finish();
     return m_error.isEmpty();

@@ -18,6 +18,11 @@ namespace sweepora {
 // deleted file keeps to one line; bytes that are not UTF-8 show as U+FFFD.
 QByteArray reportLine(const QByteArray &fullPath, std::uint64_t size);
 
+// Appends the line reportLine() makes for the path `folder` + `name` to
+// `out`, without a string of its own when the path is printable ASCII (as
+// nearly every path is).
+void appendReportLine(QByteArray &out, const QByteArray &folder, const char *name, std::uint64_t size);
+
 // Appends lines to the deleted-files report. The file is opened (and
 // created when missing) with the first line; lines reach the file in
 // batches (see add()) and all of them by finish(). It is opened without following a symbolic
@@ -36,6 +41,8 @@ public:
     // written. Lines are written in batches, at most a fifth of a second or
     // 64 KiB behind.
     bool add(const QByteArray &fullPath, std::uint64_t size);
+    // The same for the file `name` in the folder `folder` (ending in "/").
+    bool add(const QByteArray &folder, const char *name, std::uint64_t size);
 
     // Writes and flushes the lines still waiting; false when lines were lost.
     bool finish();

@@ -65,6 +65,10 @@ private slots:
                                                << QByteArray("/\xc3\xa9/x          3 Bytes\r\n");
         QTest::newRow("control characters written out") << QByteArray("/a\nb\tc\rd\x01") << quint64(7)
                                                         << QByteArray("/a\\nb\\tc\\rd\\x01             7 Bytes\r\n");
+        QTest::newRow("DEL is a control character") << QByteArray("/a/\x7f") << quint64(1)
+                                                    << QByteArray("/a/\\x7f       1 Bytes\r\n");
+        QTest::newRow("largest size") << QByteArray("/a") << quint64(18446744073709551615ULL)
+                                      << QByteArray("/a            18446744073709551615 Bytes\r\n");
         QTest::newRow("bytes that are not UTF-8") << QByteArray("/x\xff") << quint64(9)
                                                   << QByteArray("/x\xef\xbf\xbd           9 Bytes\r\n");
     }
@@ -75,6 +79,12 @@ private slots:
         QFETCH(quint64, size);
         QFETCH(QByteArray, line);
         QCOMPARE(reportLine(path, size), line);
+        // The run's own way of writing it, from the folder and the name,
+        // after a line already there.
+        const qsizetype slash = path.lastIndexOf('/') + 1;
+        QByteArray out("before\r\n");
+        appendReportLine(out, path.left(slash), QByteArray(path.mid(slash)).constData(), size);
+        QCOMPARE(out, "before\r\n" + line);
     }
 
     void filePassThenFolderPass()

@@ -305,8 +305,10 @@ bool Folder::nextEntry(DirEntry &entry)
         if (m_position >= m_filled) {
             if (m_finished)
                 return false;
+            // Not zeroed: the kernel fills what is read, and zeroing 32 KiB
+            // a folder was half of a cleaning run's own instructions.
             if (!m_buffer)
-                m_buffer = std::make_unique<char[]>(kListingBufferSize);
+                m_buffer = std::make_unique_for_overwrite<char[]>(kListingBufferSize);
             const ssize_t n = ::getdents64(m_fd, m_buffer.get(), kListingBufferSize);
             if (n <= 0) {
                 if (n < 0)

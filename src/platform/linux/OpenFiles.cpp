@@ -412,6 +412,13 @@ usesOf(const std::vector<Use> &uses, std::uint64_t device, std::uint64_t inode)
                             });
 }
 
+// Whether `uses` (sorted) has any use of the entry: one binary search.
+bool holds(const std::vector<Use> &uses, std::uint64_t device, std::uint64_t inode)
+{
+    const auto first = std::lower_bound(uses.begin(), uses.end(), Use{device, inode, 0});
+    return first != uses.end() && first->device == device && first->inode == inode;
+}
+
 std::uint64_t socketInode(std::uint64_t inode)
 {
     return inode & 0xffffffffu;
@@ -428,16 +435,18 @@ OpenFiles OpenFiles::gather()
 
 bool OpenFiles::contains(std::uint64_t device, std::uint64_t inode) const
 {
-    const auto entries = usesOf(m_entries, device, inode);
-    if (entries.first != entries.second)
-        return true;
-    const auto sockets = usesOf(m_sockets, device, socketInode(inode));
-    return sockets.first != sockets.second;
+    return holds(m_entries, device, inode) || holds(m_sockets, device, socketInode(inode));
 }
 
 bool OpenFiles::inUse(const EntryStat &entry) const
 {
-    return contains(entry.device, entry.inode) || (entry.type == EntryType::Socket && !m_socketsKnown);
+    // Asked for every entry a run meets: one search, and the bound sockets
+    // only for what is a socket.
+    if (holds(m_entries, entry.device, entry.inode))
+        return true;
+    if (entry.type != EntryType::Socket)
+        return false;
+    return !m_socketsKnown || holds(m_sockets, entry.device, socketInode(entry.inode));
 }
 
 QStringList OpenFiles::processNames(std::uint64_t device, std::uint64_t inode) const
