@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,23 @@ public:
         if ((m_size >> ChunkBits) == m_chunks.size())
             m_chunks.push_back(std::make_unique_for_overwrite<T[]>(chunkSize));
         (*this)[m_size++] = value;
+    }
+
+    // Moves every element of `other` to the end, each as `change` gives it
+    // back, and frees each of `other`'s chunks once it is copied: the two
+    // never hold more than one chunk's worth twice.
+    template <typename Change>
+    void appendConsuming(ChunkedStore &&other, Change change)
+    {
+        for (std::size_t c = 0; c < other.m_chunks.size(); ++c) {
+            const std::size_t count = std::min(chunkSize, other.m_size - c * chunkSize);
+            const T *from = other.m_chunks[c].get();
+            for (std::size_t i = 0; i < count; ++i)
+                push_back(change(from[i]));
+            other.m_chunks[c].reset();
+        }
+        other.m_chunks.clear();
+        other.m_size = 0;
     }
 
     // Removes element `i`; the ones after it move up by one.

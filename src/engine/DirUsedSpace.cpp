@@ -3,6 +3,7 @@
 
 #include "engine/EntryRules.h"
 #include "engine/GroupFolder.h"
+#include "engine/SharedWalk.h"
 #include "engine/TreeWalk.h"
 #include "platform/Folder.h"
 #include "platform/Process.h"
@@ -10,10 +11,7 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace sweepora {
@@ -77,24 +75,6 @@ private:
     Share &m_share;
 };
 
-using Stack = SumWalk::Stack;
-
-// How many threads share a sum: looking at entries is nearly all time in
-// the kernel, which runs lookups in separate folders side by side. Each
-// walker may hold a window of folders open, so a low descriptor limit
-// keeps the sum on one thread.
-unsigned walkerCount(std::size_t topSubfolders)
-{
-    constexpr unsigned mostWalkers = 4;
-    constexpr std::size_t descriptorsKeptFree = 64; // for everything else the process has open
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t limit = platform::openDescriptorLimit();
-    const std::size_t perWalker = Stack::kOpenWindow + 2;
-    const std::size_t affordable = limit > descriptorsKeptFree ? (limit - descriptorsKeptFree) / perWalker : 0;
-    const std::size_t walkers = std::min<std::size_t>({cores, mostWalkers, affordable, topSubfolders});
-    return static_cast<unsigned>(std::max<std::size_t>(walkers, 1));
-}
-
 } // namespace
 
 UsedSpace usedSpace(const QString &path)
@@ -115,33 +95,17 @@ UsedSpace usedSpace(const QString &path)
     NameList names;
     sumFolder(group.folder, names, top, result.bytes);
     std::vector<Share> shares(names.size());
-    std::atomic<std::size_t> next{0};
-    const auto walk = [&] {
-        for (std::size_t i = next++; i < names.size(); i = next++) {
-            EntryStat childStat;
-            Folder child = openSubfolderForWalk(group.folder, group.path, names[i], top.sharedSticky, top, user,
-                                                shares[i].problems, childStat);
-            if (!child.isOpen())
-                continue;
-            SumWalk walker(top, user, shares[i]);
-            walkTree(walker, std::move(child), childStat, group.path + names[i] + '/',
-                     {.state = {.sharedSticky = childStat.sharedSticky}}, shares[i].problems,
-                     QStringLiteral("moved while it was being read"));
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        const unsigned walkers = walkerCount(names.size());
-        for (unsigned i = 1; i < walkers; ++i) {
-            try {
-                helpers.emplace_back(walk);
-            } catch (const std::system_error &error) {
-                qWarning("Summing used space on fewer threads: %s", error.what());
-                break; // the walkers already started, this one included, share the rest
-            }
-        }
-        walk();
-    } // the helpers are joined here
+    walkShares(names.size(), sharedWalkerCount(names.size()), [&](std::size_t i) {
+        EntryStat childStat;
+        Folder child = openSubfolderForWalk(group.folder, group.path, names[i], top.sharedSticky, top, user,
+                                            shares[i].problems, childStat);
+        if (!child.isOpen())
+            return;
+        SumWalk walker(top, user, shares[i]);
+        walkTree(walker, std::move(child), childStat, group.path + names[i] + '/',
+                 {.state = {.sharedSticky = childStat.sharedSticky}}, shares[i].problems,
+                 QStringLiteral("moved while it was being read"));
+    }, "Summing used space");
     for (const Share &share : shares) {
         result.bytes += share.bytes;
         result.problems.add(share.problems);

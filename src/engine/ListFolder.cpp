@@ -7,6 +7,7 @@
 #include "engine/GroupFolder.h"
 #include "engine/KeepPattern.h"
 #include "engine/ListingData.h"
+#include "engine/SharedWalk.h"
 #include "engine/TreeWalk.h"
 #include "engine/WalkProgressReporter.h"
 #include "platform/Folder.h"
@@ -16,6 +17,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -28,8 +34,48 @@ using platform::EntryStat;
 using platform::EntryType;
 using platform::Folder;
 
+// The progress of a walk that one or several walkers share: each tells the
+// share of the tree it has walked and the bytes it has met since it last
+// told; the sum goes to the reporter.
+class SharedProgress
+{
+public:
+    explicit SharedProgress(const WalkProgress &progress) : m_reporter(progress) {}
+
+    void start() { m_reporter.start(); }
+    void add(double share, std::uint64_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_walkedShare += share;
+        m_bytes += bytes;
+        m_reporter.update(m_walkedShare, m_bytes);
+    }
+    void finish(std::uint64_t total) { m_reporter.finish(total); }
+
+private:
+    std::mutex m_mutex;
+    WalkProgressReporter m_reporter;
+    double m_walkedShare = 0;
+    std::uint64_t m_bytes = 0;
+};
+
+// What every walker of one listing has in common.
+struct ListingWalkContext
+{
+    const ListingOptions &options;
+    KeepPatterns keep;
+    std::int64_t youngAfter = 0; // files read or changed after this are left by the age rule
+    std::size_t relativeFrom = 0; // length of the group folder's path, for keep patterns
+    EntryStat top;                // the group folder
+    std::uint32_t user = 0;
+    SharedProgress &progress;
+    std::atomic<bool> &stopped; // set once any walker stops, read by all
+};
+
 // The listing's walker: each folder's entries are counted, its files become
-// rows, and its sub-folders are entered afterwards in listing order.
+// rows, and its sub-folders are entered afterwards in listing order. It
+// walks the whole tree, or one share of it (a sub-folder of the top) into
+// a listing of its own that is joined to the others afterwards.
 class ListingWalk
 {
 public:
@@ -45,31 +91,37 @@ public:
     };
     using Stack = WalkStack<State>;
 
-    ListingWalk(const QByteArray &topPath, const WalkProgress &progress, const ListingOptions &options)
-        : m_builder(topPath), m_data(m_builder.data()), m_progress(progress), m_options(options),
-          m_keep(options.rules.keepPatterns)
+    // A walk of the folder reached as `topPath` (ending in "/").
+    ListingWalk(const QByteArray &topPath, ListingWalkContext &context)
+        : m_builder(topPath), m_data(m_builder.data()), m_context(context)
     {
-        constexpr std::int64_t day = 24 * 60 * 60;
-        m_data.minimumAgeDays = options.rules.minimumAgeDays;
-        m_data.keepPatterns = m_keep.texts();
-        m_youngAfter = options.rules.minimumAgeDays > 0
-            ? QDateTime::currentSecsSinceEpoch() - static_cast<std::int64_t>(options.rules.minimumAgeDays) * day
-            : std::numeric_limits<std::int64_t>::max();
+        m_data.minimumAgeDays = context.options.rules.minimumAgeDays;
+        m_data.keepPatterns = context.keep.texts();
     }
 
-    Listing run(GroupFolder group)
+    ListingData &data() { return m_data; }
+    Listing take() { return m_builder.take(); }
+
+    // Walks the tree below `folder`, which `state` describes.
+    void walk(Folder folder, const EntryStat &stat, const State &state)
     {
-        m_progress.start();
-        m_data.refusal = group.refusal;
-        if (group.isOpen()) {
-            m_top = group.stat;
-            m_user = platform::currentUserId();
-            walkTree(*this, std::move(group.folder), group.stat, group.path,
-                     {.state = {.id = 0, .share = 1.0, .sharedSticky = group.stat.sharedSticky}}, m_data.problems,
-                     QStringLiteral("moved while it was being read"));
+        walkTree(*this, std::move(folder), stat, m_data.topPath, {.state = state}, m_data.problems,
+                 QStringLiteral("moved while it was being read"));
+        finishedShare(0);
+    }
+
+    // The state of a sub-folder `name` of the folder that `parent`
+    // describes, reached as `parentPath`, once opened (`stat`).
+    State childState(const State &parent, const QByteArray &parentPath, const char *name, const EntryStat &stat,
+                     std::uint32_t id, double share) const
+    {
+        State child{.id = id, .share = share, .sharedSticky = stat.sharedSticky, .keptBy = parent.keptBy};
+        if (parent.keptBy == 0 && !m_context.keep.isEmpty()) {
+            const int pattern = m_context.keep.matchIndex(relativePath(parentPath, name), true);
+            if (pattern >= 0)
+                child.keptBy = static_cast<std::uint16_t>((kLeftByPattern + pattern) | kLeftInKeptFolder);
         }
-        m_progress.finish(m_data.total);
-        return m_builder.take();
+        return child;
     }
 
     void read(Stack &stack)
@@ -85,7 +137,7 @@ public:
             ++m_data.fileCount;
             if (stat.type == EntryType::Folder) {
                 ++m_data.dirCount;
-                if (insideSameMount(m_top, stat)) // a mount point is counted, not entered
+                if (insideSameMount(m_context.top, stat)) // a mount point is counted, not entered
                     level.pending.add(dirEntry.name, dirEntry.nameLength);
                 continue; // a folder entry has no size of its own
             }
@@ -98,12 +150,12 @@ public:
             row.accessed = fileTimeOf(stat.accessed);
             row.modified = fileTimeOf(stat.modified);
             row.leftByRules = level.state.keptBy;
-            if (row.leftByRules == 0 && !m_keep.isEmpty()) {
-                const int pattern = m_keep.matchIndex(relativePath(stack, dirEntry.name), false);
+            if (row.leftByRules == 0 && !m_context.keep.isEmpty()) {
+                const int pattern = m_context.keep.matchIndex(relativePath(stack.path(), dirEntry.name), false);
                 if (pattern >= 0)
                     row.leftByRules = static_cast<std::uint16_t>(kLeftByPattern + pattern);
             }
-            if (row.leftByRules == 0 && std::max(stat.accessed.seconds, stat.modified.seconds) > m_youngAfter)
+            if (row.leftByRules == 0 && std::max(stat.accessed.seconds, stat.modified.seconds) > m_context.youngAfter)
                 row.leftByRules = kLeftByAge;
             m_builder.addRow(level.state.id, dirEntry.name, dirEntry.nameLength, row);
         }
@@ -121,57 +173,96 @@ public:
         Descent<State> child;
         if (m_data.stopped)
             return child;
-        child.folder = openSubfolderForWalk(entry.folder, stack.path(), name, parent.sharedSticky, m_top, m_user,
-                                            m_data.problems, child.stat);
+        child.folder = openSubfolderForWalk(entry.folder, stack.path(), name, parent.sharedSticky, m_context.top,
+                                            m_context.user, m_data.problems, child.stat);
         if (!child.folder.isOpen()) {
             finishedShare(share);
             return child;
         }
         const std::uint32_t id = m_builder.addFolder(parent.id, name, std::strlen(name));
-        child.level.state = {.id = id, .share = share, .sharedSticky = child.stat.sharedSticky,
-                             .keptBy = parent.keptBy};
-        if (parent.keptBy == 0 && !m_keep.isEmpty()) {
-            const int pattern = m_keep.matchIndex(relativePath(stack, name), true);
-            if (pattern >= 0)
-                child.level.state.keptBy = static_cast<std::uint16_t>((kLeftByPattern + pattern) | kLeftInKeptFolder);
-        }
+        child.level.state = childState(parent, stack.path(), name, child.stat, id, share);
         return child;
     }
 
     void left(Stack &, WalkLevel<State> &, const std::string &) {}
 
+    // Tells the progress that `share` more of the tree was walked, with
+    // the bytes met since it last told.
+    void finishedShare(double share)
+    {
+        m_context.progress.add(share, m_data.total - m_reportedBytes);
+        m_reportedBytes = m_data.total;
+    }
+
 private:
-    // Asks whether to stop once a folder and then every few thousand entries.
+    // Asks whether to stop once a folder and then every few thousand
+    // entries; a stop of any walker stops all of them.
     bool stopping(std::uint32_t &sinceAsked)
     {
         if (m_data.stopped)
             return true;
-        if (sinceAsked++ % 4096 == 0 && m_options.stopRequested && m_options.stopRequested())
+        if (m_context.stopped.load(std::memory_order_relaxed)
+            || (sinceAsked++ % 4096 == 0 && m_context.options.stopRequested && m_context.options.stopRequested())) {
             m_data.stopped = true;
+            m_context.stopped = true;
+        }
         return m_data.stopped;
     }
 
-    QByteArray relativePath(const Stack &stack, const char *name) const
+    QByteArray relativePath(const QByteArray &folderPath, const char *name) const
     {
-        return stack.path().mid(m_data.topPath.size()) + name;
-    }
-
-    void finishedShare(double share)
-    {
-        m_walkedShare += share;
-        m_progress.update(m_walkedShare, m_data.total);
+        return folderPath.mid(static_cast<qsizetype>(m_context.relativeFrom)) + name;
     }
 
     ListingBuilder m_builder;
     ListingData &m_data;
-    WalkProgressReporter m_progress;
-    const ListingOptions &m_options;
-    KeepPatterns m_keep;
-    std::int64_t m_youngAfter = 0; // files read or changed after this are left by the age rule
-    EntryStat m_top;
-    std::uint32_t m_user = 0;
-    double m_walkedShare = 0;
+    ListingWalkContext &m_context;
+    std::uint64_t m_reportedBytes = 0;
 };
+
+// Appends the listing of one share of the tree, the sub-folder `name` of
+// the top folder, to `into`: its folders under a new folder `name`, its
+// rows after those already there, its counts and problems added. The
+// share's rows are given back chunk by chunk as they are copied, so the
+// two listings never hold much of it twice.
+void appendShare(ListingBuilder &builder, const QByteArray &name, ListingData &share)
+{
+    ListingData &into = builder.data();
+    into.fileCount += share.fileCount;
+    into.dirCount += share.dirCount;
+    into.total += share.total;
+    into.problems.add(share.problems);
+    into.stopped = into.stopped || share.stopped;
+
+    // Names: a share with names of a block or more brings its blocks
+    // along; a small one has its names copied, so that small shares do not
+    // each leave a block partly unused.
+    const bool bringBlocks = share.names.bytesUsed() >= NameStore::blockSize;
+    const std::uint64_t nameShift = bringBlocks ? into.names.appendBlocks(std::move(share.names)) : 0;
+    const auto nameOffset = [&](std::uint64_t offset, std::uint16_t length) {
+        if (bringBlocks)
+            return offset + nameShift;
+        const QByteArrayView bytes = share.names.view(offset, length);
+        return into.names.add(bytes.data(), length);
+    };
+
+    // Folders: the share's top is the new folder; its others follow.
+    const std::uint32_t shareTop = builder.addFolder(0, name.constData(), std::size_t(name.size()));
+    const auto folderIndex = [&](std::uint32_t folder) {
+        return folder == 0 ? shareTop : static_cast<std::uint32_t>(shareTop + folder);
+    };
+    for (std::size_t i = 1; i < share.folders.size(); ++i) {
+        FolderEntry folder = share.folders[i];
+        folder.nameOffset = nameOffset(folder.nameOffset, folder.nameLength);
+        folder.parent = folderIndex(folder.parent);
+        into.folders.push_back(folder);
+    }
+    into.rows.appendConsuming(std::move(share.rows), [&](FileRow row) {
+        row.nameOffset = nameOffset(row.nameOffset, row.nameLength);
+        row.folder = folderIndex(row.folder);
+        return row;
+    });
+}
 
 } // namespace
 
@@ -186,8 +277,95 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
     QByteArray top = group.path;
     if (top.isEmpty()) // an empty path names no folder (not the root, not the current folder)
         top = QByteArrayLiteral("/");
-    ListingWalk walk(top, progress, options);
-    return walk.run(std::move(group));
+
+    constexpr std::int64_t day = 24 * 60 * 60;
+    SharedProgress shared(progress);
+    std::atomic<bool> stopped{false};
+    ListingWalkContext context{
+        .options = options,
+        .keep = KeepPatterns(options.rules.keepPatterns),
+        .youngAfter = options.rules.minimumAgeDays > 0
+            ? QDateTime::currentSecsSinceEpoch() - static_cast<std::int64_t>(options.rules.minimumAgeDays) * day
+            : std::numeric_limits<std::int64_t>::max(),
+        .relativeFrom = static_cast<std::size_t>(top.size()),
+        .top = group.stat,
+        .user = platform::currentUserId(),
+        .progress = shared,
+        .stopped = stopped,
+    };
+    ListingWalk walk(top, context);
+    walk.data().refusal = group.refusal;
+    shared.start();
+    if (!group.isOpen()) {
+        shared.finish(0);
+        return walk.take();
+    }
+
+    // The top folder is read here. With more than one sub-folder and more
+    // than one core, its sub-folders are then walked as shares, each into a
+    // listing of its own, and the shares are joined in the top folder's
+    // order as they end, so the rows come in the same order as from one
+    // walker.
+    platform::allowManyOpenFolders();
+    const ListingWalk::State topState{.id = 0, .share = 1.0, .sharedSticky = group.stat.sharedSticky};
+    ListingWalk::Stack stack(std::move(group.folder), group.stat, top, {.state = topState});
+    walk.read(stack);
+    const NameList &names = stack.top().level.pending;
+    const unsigned walkers = options.walkers > 0 ? options.walkers : sharedWalkerCount(names.size());
+    if (walkers <= 1 || names.size() <= 1) {
+        walkOn(walk, stack, walk.data().problems, QStringLiteral("moved while it was being read"));
+        walk.finishedShare(0);
+        shared.finish(walk.data().total);
+        return walk.take();
+    }
+    walk.finishedShare(0); // the top folder's own files
+
+    // A walker goes no further ahead of the join than this many shares, so
+    // that the shares waiting to be joined stay few whatever their number.
+    const std::size_t lookahead = 2 * std::size_t(walkers);
+    const double share = 1.0 / static_cast<double>(names.size());
+    ListingBuilder joined(walk.take());
+    std::vector<std::unique_ptr<ListingWalk>> shares(names.size());
+    std::vector<bool> walked(names.size(), false);
+    std::size_t nextToJoin = 0;
+    bool joinEnded = false; // a stopped share was joined: the rest are not
+    std::mutex joinMutex;
+    std::condition_variable shareJoined;
+    walkShares(names.size(), walkers, [&](std::size_t i) {
+        {
+            std::unique_lock lock(joinMutex);
+            shareJoined.wait(lock, [&] { return i < nextToJoin + lookahead; });
+        }
+        const char *name = names[i];
+        auto walker = std::make_unique<ListingWalk>(top + name + '/', context);
+        if (stopped.load(std::memory_order_relaxed)) {
+            walker->data().stopped = true;
+        } else {
+            EntryStat childStat;
+            Folder child = openSubfolderForWalk(stack.top().folder, top, name, group.stat.sharedSticky,
+                                                group.stat, context.user, walker->data().problems, childStat);
+            if (child.isOpen())
+                walker->walk(std::move(child), childStat,
+                             walker->childState(topState, top, name, childStat, 0, share));
+            else
+                walker->finishedShare(share);
+        }
+        const std::lock_guard lock(joinMutex);
+        shares[i] = std::move(walker);
+        walked[i] = true;
+        for (; nextToJoin < names.size() && walked[nextToJoin]; ++nextToJoin) {
+            // A stopped walk shows what it found before the stop, in walk
+            // order: nothing of the shares after the first one stopped.
+            if (!joinEnded) {
+                appendShare(joined, QByteArray(names[nextToJoin]), shares[nextToJoin]->data());
+                joinEnded = joined.data().stopped;
+            }
+            shares[nextToJoin].reset();
+        }
+        shareJoined.notify_all();
+    }, "Listing");
+    shared.finish(joined.data().total);
+    return joined.take();
 }
 
 } // namespace sweepora

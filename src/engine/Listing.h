@@ -143,16 +143,22 @@ using WalkProgress = std::function<void(std::uint64_t value, std::uint64_t maxim
 // own and is noted in problems(), except another user's folder inside a
 // folder shared with everyone under the sticky bit, which a cleaning run
 // would not touch either. Holds a bounded number of folders open at any
-// depth. Safe to run on any thread, several at once.
+// depth on each walking thread (see ListingOptions::walkers). Safe to run on
+// any thread, several at once.
 Listing listFolder(const QString &searchPath, const WalkProgress &progress = {});
 
 // What a listing marks and when it stops: the group's rules (rows a run
 // would leave by them are marked, see Listing::leaveReason) and a question
 // asked between entries, true to stop the walk.
+//
+// `stopRequested` may be asked from several walking threads at once. The
+// walk is shared among `walkers` threads (0: one a core, as the system
+// allows); the rows come in the same order whatever their number.
 struct ListingOptions
 {
     GroupRules rules{};
     std::function<bool()> stopRequested{};
+    unsigned walkers = 0;
 };
 Listing listFolder(const QString &searchPath, const WalkProgress &progress, const ListingOptions &options);
 

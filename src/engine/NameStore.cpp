@@ -21,6 +21,19 @@ NameStore &NameStore::operator=(const NameStore &other)
     return *this;
 }
 
+std::uint64_t NameStore::appendBlocks(NameStore &&other)
+{
+    const std::uint64_t shift = std::uint64_t(m_blocks.size()) << blockBits;
+    if (other.m_blocks.empty())
+        return shift;
+    for (auto &block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_used = other.m_used;
+    other.m_blocks.clear();
+    other.m_used = blockSize;
+    return shift;
+}
+
 std::uint64_t NameStore::add(const char *name, std::uint16_t length)
 {
     if (blockSize - m_used < length) {

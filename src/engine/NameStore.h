@@ -30,6 +30,18 @@ public:
         return {m_blocks[offset >> blockBits].get() + (offset & (blockSize - 1)), length};
     }
 
+    // Bytes of names stored (the unused ends of blocks not counted but the
+    // last one's).
+    std::uint64_t bytesUsed() const
+    {
+        return m_blocks.empty() ? 0 : ((std::uint64_t(m_blocks.size()) - 1) << blockBits) + m_used;
+    }
+
+    // Moves the blocks of `other` behind this store's own; a name of
+    // `other` at offset `o` is then at `o + returned`. New names go on in
+    // `other`'s last block.
+    std::uint64_t appendBlocks(NameStore &&other);
+
 private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::uint32_t m_used = blockSize; // bytes used in the last block

@@ -89,12 +89,25 @@ struct Descent
 // open folders) is noted in `problems` with its path and `lostReason`; the
 // rest of its names are given up and its level is marked `lost`.
 template<typename Walker>
+void walkOn(Walker &walker, WalkStack<typename Walker::State> &stack, WalkProblems &problems,
+            const QString &lostReason);
+
+template<typename Walker>
 void walkTree(Walker &walker, platform::Folder top, const platform::EntryStat &topStat, const QByteArray &topPath,
               WalkLevel<typename Walker::State> topLevel, WalkProblems &problems, const QString &lostReason)
 {
-    using State = typename Walker::State;
-    WalkStack<State> stack(std::move(top), topStat, topPath, std::move(topLevel));
+    WalkStack<typename Walker::State> stack(std::move(top), topStat, topPath, std::move(topLevel));
     walker.read(stack);
+    walkOn(walker, stack, problems, lostReason);
+}
+
+// The same walk, going on from a stack whose deepest folder was read by
+// `walker.read` already (for a caller that looks at the top folder first).
+template<typename Walker>
+void walkOn(Walker &walker, WalkStack<typename Walker::State> &stack, WalkProblems &problems,
+            const QString &lostReason)
+{
+    using State = typename Walker::State;
     while (!stack.empty()) {
         typename WalkStack<State>::Entry &entry = stack.top();
         WalkLevel<State> &level = entry.level;

@@ -146,6 +146,94 @@ private slots:
         QCOMPARE(listing.total(), 45u);
     }
 
+    // Shared among walkers, the walk gives the rows one walker gives, in
+    // the same order, with the same counts, marks and problems; more
+    // top-level folders than the walkers may run ahead of the join.
+    void sharedWalkMatchesOneWalker()
+    {
+        const QString root = env->makeDir(QStringLiteral("g"));
+        QStringList tree{"top1=1", "top2=22"};
+        for (int i = 0; i < 30; ++i) {
+            tree << QStringLiteral("d%1/f=%2").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
+            if (i % 3 == 0)
+                tree << QStringLiteral("d%1/sub/keep.part=5").arg(i, 2, 10, QLatin1Char('0'))
+                     << QStringLiteral("d%1/sub/deeper/x=%2").arg(i, 2, 10, QLatin1Char('0')).arg(i * 7 + 1);
+            if (i % 5 == 0)
+                tree << QStringLiteral("d%1/kept/y=3").arg(i, 2, 10, QLatin1Char('0'));
+        }
+        // Two shares whose names fill more than a block of the name store
+        // each, between small ones: their blocks are moved, not copied.
+        for (const char *big : {"d04/big", "d20/big"}) {
+            for (int j = 0; j < 1500; ++j)
+                tree << QStringLiteral("%1/%2%3=1").arg(QLatin1String(big), QString(40, u'n')).arg(j);
+        }
+        buildTree(root, tree);
+        ListingOptions options;
+        options.rules.keepPatterns = QStringList{QStringLiteral("*.part"), QStringLiteral("kept/")};
+        options.rules.minimumAgeDays = 3;
+        // Young and old files alike: the age rule marks some rows.
+        QFile old(root + QStringLiteral("/d01/f"));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+        QVERIFY(old.setFileTime(longAgo, QFileDevice::FileAccessTime));
+        QVERIFY(old.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        old.close();
+
+        const auto rowsOf = [](const Listing &listing) {
+            QStringList rows;
+            for (qsizetype row = 0; row < listing.size(); ++row)
+                rows << QStringLiteral("%1 %2 %3 %4 %5 [%6]")
+                            .arg(listing.fullPathText(row))
+                            .arg(listing.fileSize(row))
+                            .arg(listing.created(row))
+                            .arg(listing.accessed(row))
+                            .arg(listing.modified(row))
+                            .arg(listing.leaveReason(row));
+            return rows;
+        };
+        options.walkers = 1;
+        const Listing one = listFolder(root, {}, options);
+        QStringList expected;
+        expectedOrder(root, expected);
+        QCOMPARE(one.size(), expected.size());
+        for (unsigned walkers : {2u, 3u, 4u}) {
+            options.walkers = walkers;
+            const Listing shared = listFolder(root, {}, options);
+            QCOMPARE(rowsOf(shared), rowsOf(one));
+            QCOMPARE(shared.fileCount(), one.fileCount());
+            QCOMPARE(shared.dirCount(), one.dirCount());
+            QCOMPARE(shared.total(), one.total());
+            QCOMPARE(shared.problems().count, one.problems().count);
+            QVERIFY(!shared.stopped());
+        }
+        const QStringList rows = rowsOf(one);
+        QVERIFY(rows.filter(QStringLiteral("[matches keep pattern *.part]")).size() == 10);
+        QVERIFY(rows.filter(QStringLiteral("[in a folder that matches keep pattern kept/]")).size() == 6);
+        QVERIFY(rows.filter(QStringLiteral("d01/f ")).first().endsWith(QStringLiteral("[]")));
+    }
+
+    // A shared walk that is stopped shows a beginning of the whole walk's
+    // rows, in its order.
+    void stoppedSharedWalkShowsABeginning()
+    {
+        const QString root = env->makeDir(QStringLiteral("g"));
+        QStringList tree;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 50; ++j)
+                tree << QStringLiteral("d%1/f%2=1").arg(i, 2, 10, QLatin1Char('0')).arg(j, 2, 10, QLatin1Char('0'));
+        buildTree(root, tree);
+        const Listing whole = listFolder(root);
+        ListingOptions options;
+        options.walkers = 2;
+        std::atomic<int> asked{0};
+        options.stopRequested = [&] { return ++asked > 6; };
+        const Listing stopped = listFolder(root, {}, options);
+        QVERIFY(stopped.stopped());
+        QVERIFY(stopped.size() < whole.size());
+        for (qsizetype row = 0; row < stopped.size(); ++row)
+            QCOMPARE(stopped.fullPath(row), whole.fullPath(row));
+    }
+
     void linksAreEntriesNeverFollowed()
     {
         const QString root = env->makeDir(QStringLiteral("g"));
