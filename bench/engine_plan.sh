@@ -12,7 +12,9 @@ folders=${PLAN_FOLDERS:-20000}
 echo "== Cleaning from a plan: $files files in $folders folders"
 make_tree "$work/template" "$files" "$folders" --sparse
 set_groups bench "$work/copy"
-fresh_copy() { rm -rf "$work/copy" && cp -a "$work/template" "$work/copy" && sync; }
+# A pause after the sync: the blocks of the removed copy are discarded in the
+# background (ext4 mounted with discard), which would fall into the next run.
+fresh_copy() { rm -rf "$work/copy" && cp -a "$work/template" "$work/copy" && sync && sleep "${SETTLE:-2}"; }
 
 # run NAME ARGS...: one timed run; its peak resident set (KiB) and wall time (s) in $work/NAME
 run() {
