@@ -19,12 +19,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <vector>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace sweepora {
 namespace {

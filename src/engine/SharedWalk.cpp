@@ -44,6 +44,6 @@ void walkShares(std::size_t shares, unsigned walkers, const std::function<void(s
         }
     }
     walk();
-} // the helpers are joined as they go
+} // the helpers are joined here
 
 } // namespace sweepora
