@@ -42,12 +42,9 @@ bool confirmed(bool all, const QString &totals)
 // "N files, SIZE in G groups" (and "K in use will be left").
 QString totalsText(const CleanResult &result)
 {
-    std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
-    for (const GroupTotals &totals : result.totals) {
-        files += totals.files;
-        bytes += totals.bytes;
-    }
+    const GroupTotals sum = result.sum();
+    const std::uint64_t files = sum.files;
+    const std::uint64_t bytes = sum.bytes;
     QString text = QStringLiteral("%1 files, %2 in %3 groups")
                        .arg(files)
                        .arg(FormatSize(bytes))
@@ -107,12 +104,9 @@ void printGroupTotals(const CleanResult &result, bool dryRun)
 // problems.
 void printTotalsJson(const CleanResult &result, bool dryRun, const Problems &problems, QJsonObject extra = {})
 {
-    std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
-    for (const GroupTotals &totals : result.totals) {
-        files += totals.files;
-        bytes += totals.bytes;
-    }
+    const GroupTotals sum = result.sum();
+    const std::uint64_t files = sum.files;
+    const std::uint64_t bytes = sum.bytes;
     extra.insert("type", "totals");
     extra.insert("dryRun", dryRun);
     extra.insert("files", jsonBytes(files));
@@ -289,12 +283,9 @@ int runClean(const QStringList &args)
     if (reportProblem.isEmpty())
         reportProblem = result.reportError;
     Problems problems;
-    std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
-    for (const GroupTotals &totals : result.totals) {
-        files += totals.files;
-        bytes += totals.bytes;
-    }
+    const GroupTotals sum = result.sum();
+    const std::uint64_t files = sum.files;
+    const std::uint64_t bytes = sum.bytes;
     const QString status = result.stopped ? QStringLiteral("Stopped") : QStringLiteral("Operation Complete");
     if (!jsonOutput()) {
         if (result.stopped)

@@ -56,6 +56,15 @@ struct GroupTotals
     // Entries a run from a plan left because they appeared or changed since
     // the plan was made.
     std::uint64_t changedSinceQuestion = 0;
+
+    // Adds the counts of `other` (the key stays).
+    void add(const GroupTotals &other)
+    {
+        files += other.files;
+        bytes += other.bytes;
+        leftByRules += other.leftByRules;
+        changedSinceQuestion += other.changedSinceQuestion;
+    }
 };
 
 struct CleanResult
@@ -82,6 +91,14 @@ struct CleanResult
     bool stopped = false;
 
     bool complete() const { return problems.isEmpty() && !stopped; }
+    // The counts of every group added up (no key).
+    GroupTotals sum() const
+    {
+        GroupTotals all;
+        for (const GroupTotals &group : totals)
+            all.add(group);
+        return all;
+    }
     // Why the deleted-files report lost lines (it could not be opened or
     // written: no usable folder, a link, FIFO or other non-regular file in
     // its place, a full disk); empty when it holds every line of the run.

@@ -189,10 +189,7 @@ void CleaningRun::cleanVolumeTrashes(std::vector<VolumeTrash> &volumes, Tree &tr
         tree.inUse = tree.inUse || part.inUse;
         tree.programs += part.programs;
         tree.problems.add(part.problems);
-        tree.totals.files += part.totals.files;
-        tree.totals.bytes += part.totals.bytes;
-        tree.totals.leftByRules += part.totals.leftByRules;
-        tree.totals.changedSinceQuestion += part.totals.changedSinceQuestion;
+        tree.totals.add(part.totals);
     }
 }
 
@@ -680,10 +677,7 @@ bool CleaningRun::cleanTrashedFolder(Folder folder, const EntryStat &self, const
     trash.inUse = trash.inUse || item.inUse;
     trash.programs += item.programs;
     trash.problems.add(item.problems);
-    trash.totals.files += item.totals.files;
-    trash.totals.bytes += item.totals.bytes;
-    trash.totals.leftByRules += item.totals.leftByRules;
-    trash.totals.changedSinceQuestion += item.totals.changedSinceQuestion;
+    trash.totals.add(item.totals);
     return emptied && !item.inUse;
 }
 

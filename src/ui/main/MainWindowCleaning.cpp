@@ -48,31 +48,11 @@ QString plannedTotals(const CleanResult &plan)
     return lines.join(u'\n');
 }
 
-// The files with content a run deleted (or a dry run would delete) and
-// what it left, over all the groups it walked.
-struct RunSum
-{
-    std::uint64_t files = 0;
-    std::uint64_t bytes = 0;
-    std::uint64_t leftByRules = 0;
-    std::uint64_t changedSinceQuestion = 0;
-
-    explicit RunSum(const CleanResult &result)
-    {
-        for (const GroupTotals &totals : result.totals) {
-            files += totals.files;
-            bytes += totals.bytes;
-            leftByRules += totals.leftByRules;
-            changedSinceQuestion += totals.changedSinceQuestion;
-        }
-    }
-};
-
 // The question's line of totals, shown without unfolding the details:
 // "N files, SIZE in G groups", and what in use will be left.
 QString questionTotals(const CleanResult &plan)
 {
-    const RunSum sum(plan);
+    const GroupTotals sum = plan.sum();
     QString line = QStringLiteral("%1 files, %2 in %3 groups")
                        .arg(sum.files).arg(FormatSize(sum.bytes, true)).arg(plan.totals.size());
     if (!plan.inUse.isEmpty())
@@ -84,7 +64,7 @@ QString questionTotals(const CleanResult &plan)
 // rules, changes since the question and running programs left.
 QString runTotals(const CleanResult &result)
 {
-    const RunSum sum(result);
+    const GroupTotals sum = result.sum();
     QStringList lines{QStringLiteral("Freed %1: %2 files in %3 groups")
                           .arg(FormatSize(sum.bytes, true)).arg(sum.files).arg(result.totals.size())};
     if (sum.leftByRules > 0)
