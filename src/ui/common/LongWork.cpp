@@ -3,9 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QEventLoop>
 #include <QThread>
 
 #include <memory>
@@ -13,10 +13,12 @@
 namespace sweepora {
 
 namespace {
-int running = 0;
-}
 
-void runLongWork(const std::function<void()> &work)
+int running = 0;
+
+// Runs `work` on a worker thread under the wait cursor, handling the
+// window's events as `flags` say until it has returned.
+void waitForWorker(const std::function<void()> &work, QEventLoop::ProcessEventsFlags flags)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++running;
@@ -27,14 +29,12 @@ void runLongWork(const std::function<void()> &work)
     // loop below runs, however quickly the work ends.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     thread->wait();
 
     --running;
     QApplication::restoreOverrideCursor();
 }
-
-namespace {
 
 // Drops the user's input while stoppable work runs, but for the Stop button
 // and Escape.
@@ -83,10 +83,13 @@ private:
 
 } // namespace
 
+void runLongWork(const std::function<void()> &work)
+{
+    waitForWorker(work, QEventLoop::ExcludeUserInputEvents);
+}
+
 void runLongWork(const std::function<void()> &work, QAbstractButton *stopButton, const std::function<void()> &stop)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++running;
     StopOnly filter(stopButton, stop);
     QMetaObject::Connection clicked;
     if (stopButton) {
@@ -95,21 +98,12 @@ void runLongWork(const std::function<void()> &work, QAbstractButton *stopButton,
         stopButton->raise();
     }
     qApp->installEventFilter(&filter);
-
-    QEventLoop loop;
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    loop.exec();
-    thread->wait();
-
+    waitForWorker(work, QEventLoop::AllEvents); // the filter lets only Stop through
     qApp->removeEventFilter(&filter);
     if (stopButton) {
         QObject::disconnect(clicked);
         stopButton->hide();
     }
-    --running;
-    QApplication::restoreOverrideCursor();
 }
 
 bool longWorkRunning()
