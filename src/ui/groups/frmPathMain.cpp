@@ -6,6 +6,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/groups/GroupRowsModel.h"
 #include "ui/common/Twips.h"
+#include "ui/groups/DialogButton.h"
 #include "ui/groups/frmPathAdd.h"
 #include "ui/groups/frmPathEdit.h"
 #include "ui/groups/frmRules.h"
@@ -18,15 +19,6 @@
 
 namespace sweepora {
 namespace {
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // Enter must not save or delete by surprise.
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Column widths in twips: Name, Path, Key.
 constexpr double columnTwips[GroupRowsModel::ColumnCount] = {2000, 2000, 1300};
@@ -46,12 +38,12 @@ frmPathMain::frmPathMain(QWidget *parent) : QDialog(parent), m_rows(new GroupRow
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setModel(m_rows);
 
-    btnAdd = makeButton("btnAdd", QStringLiteral("&ADD"), this);
-    btnEdit = makeButton("btnEdit", QStringLiteral("&EDIT"), this);
-    btnRules = makeButton("btnRules", QStringLiteral("&RULES"), this);
-    btnDelete = makeButton("btnDelete", QStringLiteral("&DELETE"), this);
-    btnClose = makeButton("btnClose", QStringLiteral("&SAVE"), this);
-    btnCancel = makeButton("btnCancel", QStringLiteral("&CANCEL"), this);
+    btnAdd = makeDialogButton("btnAdd", QStringLiteral("&ADD"), this);
+    btnEdit = makeDialogButton("btnEdit", QStringLiteral("&EDIT"), this);
+    btnRules = makeDialogButton("btnRules", QStringLiteral("&RULES"), this);
+    btnDelete = makeDialogButton("btnDelete", QStringLiteral("&DELETE"), this);
+    btnClose = makeDialogButton("btnClose", QStringLiteral("&SAVE"), this);
+    btnCancel = makeDialogButton("btnCancel", QStringLiteral("&CANCEL"), this);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {btnAdd, btnEdit, btnRules, btnDelete})

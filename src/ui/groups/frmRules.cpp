@@ -6,6 +6,7 @@
 #include "engine/KeepPattern.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Twips.h"
+#include "ui/groups/DialogButton.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -27,14 +28,6 @@ namespace {
 
 // As far as the settings read a minimum age.
 constexpr int mostMinimumAgeDays = 1000000;
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // The in-place editor of a pattern. Enter ends the editing and goes no
 // further: it must not press OK before the pattern is in the list.
@@ -118,9 +111,9 @@ frmRules::frmRules(const QString &groupName, const GroupRules &rules, QWidget *p
     lblKeep->setObjectName(QStringLiteral("lblKeep"));
     lblKeep->setBuddy(lstKeep);
 
-    btnAddPattern = makeButton("btnAddPattern", QStringLiteral("&ADD"), this);
+    btnAddPattern = makeDialogButton("btnAddPattern", QStringLiteral("&ADD"), this);
     btnAddPattern->setAccessibleName(QStringLiteral("Add pattern"));
-    btnRemovePattern = makeButton("btnRemovePattern", QStringLiteral("&REMOVE"), this);
+    btnRemovePattern = makeDialogButton("btnRemovePattern", QStringLiteral("&REMOVE"), this);
     btnRemovePattern->setAccessibleName(QStringLiteral("Remove pattern"));
 
     lblPatternError = new QLabel(this);
@@ -149,9 +142,9 @@ frmRules::frmRules(const QString &groupName, const GroupRules &rules, QWidget *p
     chkCleanOverLimit->setObjectName(QStringLiteral("chkCleanOverLimit"));
     chkCleanOverLimit->setChecked(rules.cleanOverLimit);
 
-    btnOK = makeButton("btnOK", QStringLiteral("&OK"), this);
+    btnOK = makeDialogButton("btnOK", QStringLiteral("&OK"), this);
     btnOK->setDefault(true);
-    btnCancel = makeButton("btnCancel", QStringLiteral("&CANCEL"), this);
+    btnCancel = makeDialogButton("btnCancel", QStringLiteral("&CANCEL"), this);
 
     auto *patternButtons = new QVBoxLayout;
     patternButtons->addWidget(btnAddPattern);

@@ -75,13 +75,6 @@ class TestGroupDialogs : public QObject
         return path.replace(QStringLiteral("$HOME"), env->home()).replace(QStringLiteral("$ROOT"), env->root());
     }
 
-    void selectRow(QWidget *list, int row)
-    {
-        auto *view = child<QTreeView>(list, "ListView1");
-        view->selectionModel()->select(view->model()->index(row, 0),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
 private slots:
     void init()
     {

@@ -74,13 +74,6 @@ class TestGroupRules : public QObject
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<BoxAnswerer> boxes;
 
-    void selectRow(QWidget *list, int row)
-    {
-        auto *view = child<QTreeView>(list, "ListView1");
-        view->selectionModel()->select(view->model()->index(row, 0),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
 private slots:
     void init()
     {
