@@ -97,12 +97,6 @@ bool DeletedFilesReport::finish()
     return m_error.isEmpty();
 }
 
-bool DeletedFilesReport::add(const QByteArray &fullPath, std::uint64_t size)
-{
-    const qsizetype slash = fullPath.lastIndexOf('/') + 1;
-    return add(fullPath.left(slash), QByteArray(fullPath.mid(slash)).constData(), size);
-}
-
 bool DeletedFilesReport::add(const QByteArray &folder, const char *name, std::uint64_t size)
 {
     if (m_failed)

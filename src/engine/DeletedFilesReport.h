@@ -37,11 +37,9 @@ public:
     // Writes what is still waiting (see finish()).
     ~DeletedFilesReport();
 
-    // Adds the line for one deleted file; false when the report cannot be
-    // written. Lines are written in batches, at most a fifth of a second or
-    // 64 KiB behind.
-    bool add(const QByteArray &fullPath, std::uint64_t size);
-    // The same for the file `name` in the folder `folder` (ending in "/").
+    // Adds the line for one deleted file, `name` in the folder `folder`
+    // (ending in "/"); false when the report cannot be written. Lines are
+    // written in batches, at most a fifth of a second or 64 KiB behind.
     bool add(const QByteArray &folder, const char *name, std::uint64_t size);
 
     // Writes and flushes the lines still waiting; false when lines were lost.
