@@ -53,6 +53,8 @@ public:
     bool empty() const { return m_entries.empty(); }
     std::size_t depth() const { return m_entries.size(); }
     Entry &top() { return m_entries.back(); }
+    // The folder `i` levels below the top (0: the top itself).
+    Entry &at(std::size_t i) { return m_entries[i]; }
 
     // The name of the top folder's entry on the way down to the deepest
     // folder; empty while the top is the deepest.

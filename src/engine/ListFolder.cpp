@@ -7,6 +7,7 @@
 #include "engine/GroupFolder.h"
 #include "engine/KeepPattern.h"
 #include "engine/ListingData.h"
+#include "engine/ListingFeed.h"
 #include "engine/SharedWalk.h"
 #include "engine/TreeWalk.h"
 #include "engine/WalkProgressReporter.h"
@@ -51,6 +52,12 @@ public:
         m_reporter.update(m_walkedShare, m_bytes);
     }
     void finish(std::uint64_t total) { m_reporter.finish(total); }
+    // The bytes told so far.
+    std::uint64_t bytes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
 
 private:
     std::mutex m_mutex;
@@ -75,7 +82,8 @@ struct ListingWalkContext
 // The listing's walker: each folder's entries are counted, its files become
 // rows, and its sub-folders are entered afterwards in listing order. It
 // walks the whole tree, or one share of it (a sub-folder of the top) into
-// a listing of its own that is joined to the others afterwards.
+// a listing of its own that is joined to the others afterwards. Told where
+// to hand them, it hands its rows over in pieces as it goes (see cutAfter).
 class ListingWalk
 {
 public:
@@ -91,21 +99,36 @@ public:
     };
     using Stack = WalkStack<State>;
 
+    using Cut = std::function<void(Listing piece)>;
+
     // A walk of the folder reached as `topPath` (ending in "/").
     ListingWalk(const QByteArray &topPath, ListingWalkContext &context)
-        : m_builder(topPath), m_data(m_builder.data()), m_context(context)
+        : m_builder(topPath), m_data(&m_builder.data()), m_context(context)
     {
-        m_data.minimumAgeDays = context.options.rules.minimumAgeDays;
-        m_data.keepPatterns = context.keep.texts();
+        m_data->minimumAgeDays = context.options.rules.minimumAgeDays;
+        m_data->keepPatterns = context.keep.texts();
     }
 
-    ListingData &data() { return m_data; }
-    Listing take() { return m_builder.take(); }
+    ListingData &data() { return *m_data; }
+    // Folders the walk could not enter or finish, until the rows are taken.
+    WalkProblems &problems() { return m_problems; }
+    // The rows since the last piece handed over, with their counts.
+    Listing take()
+    {
+        m_data->problems.add(m_problems);
+        m_problems = {};
+        return m_builder.take();
+    }
+
+    // Hands the rows over to `cut` as a piece whenever a folder read brings
+    // them to a few hundred, then to twice as many each time up to
+    // kLargestPiece, and goes on from where that piece ends.
+    void cutAfter(Cut cut) { m_cut = std::move(cut); }
 
     // Walks the tree below `folder`, which `state` describes.
     void walk(Folder folder, const EntryStat &stat, const State &state)
     {
-        walkTree(*this, std::move(folder), stat, m_data.topPath, {.state = state}, m_data.problems,
+        walkTree(*this, std::move(folder), stat, m_data->topPath, {.state = state}, m_problems,
                  QStringLiteral("moved while it was being read"));
         finishedShare(0);
     }
@@ -134,14 +157,14 @@ public:
         while (!stopping(sinceAsked) && entry.folder.nextEntry(dirEntry)) {
             if (!entry.folder.statEntry(dirEntry.name, stat))
                 continue; // vanished meanwhile
-            ++m_data.fileCount;
+            ++m_data->fileCount;
             if (stat.type == EntryType::Folder) {
-                ++m_data.dirCount;
+                ++m_data->dirCount;
                 if (insideSameMount(m_context.top, stat)) // a mount point is counted, not entered
                     level.pending.add(dirEntry.name, dirEntry.nameLength);
                 continue; // a folder entry has no size of its own
             }
-            m_data.total += stat.size;
+            m_data->total += stat.size;
             if (!listingShowsFile(dirEntry.name, stat.size))
                 continue;
             FileRow row;
@@ -163,6 +186,8 @@ public:
         // left to enter.
         if (level.pending.empty())
             finishedShare(level.state.share);
+        if (m_cut && !m_data->stopped && m_data->rows.size() >= m_cutAt)
+            cut(stack);
     }
 
     Descent<State> visit(Stack &stack, const char *name)
@@ -171,10 +196,10 @@ public:
         const State &parent = entry.level.state;
         const double share = parent.share / static_cast<double>(entry.level.pending.size());
         Descent<State> child;
-        if (m_data.stopped)
+        if (m_data->stopped)
             return child;
         child.folder = openSubfolderForWalk(entry.folder, stack.path(), name, parent.sharedSticky, m_context.top,
-                                            m_context.user, m_data.problems, child.stat);
+                                            m_context.user, m_problems, child.stat);
         if (!child.folder.isOpen()) {
             finishedShare(share);
             return child;
@@ -190,23 +215,50 @@ public:
     // the bytes met since it last told.
     void finishedShare(double share)
     {
-        m_context.progress.add(share, m_data.total - m_reportedBytes);
-        m_reportedBytes = m_data.total;
+        m_context.progress.add(share, m_data->total - m_reportedBytes);
+        m_reportedBytes = m_data->total;
     }
 
 private:
+    static constexpr std::size_t kFirstPiece = 256;
+    static constexpr std::size_t kLargestPiece = 65536;
+
+    // Hands the rows so far over as a piece, and starts the next one with
+    // the folders down to the one just read, named again, so that the rows
+    // to come have their folders in it.
+    void cut(Stack &stack)
+    {
+        finishedShare(0);
+        const QByteArray topPath = m_data->topPath;
+        Listing piece = take();
+        m_builder = ListingBuilder(topPath);
+        m_data = &m_builder.data();
+        m_data->minimumAgeDays = m_context.options.rules.minimumAgeDays;
+        m_data->keepPatterns = m_context.keep.texts();
+        m_reportedBytes = 0;
+        std::uint32_t folder = 0;
+        stack.at(0).level.state.id = folder;
+        for (std::size_t i = 1; i < stack.depth(); ++i) {
+            Stack::Entry &entry = stack.at(i);
+            folder = m_builder.addFolder(folder, entry.name.data(), entry.name.size());
+            entry.level.state.id = folder;
+        }
+        m_cutAt = std::min(2 * m_cutAt, kLargestPiece);
+        m_cut(std::move(piece));
+    }
+
     // Asks whether to stop once a folder and then every few thousand
     // entries; a stop of any walker stops all of them.
     bool stopping(std::uint32_t &sinceAsked)
     {
-        if (m_data.stopped)
+        if (m_data->stopped)
             return true;
         if (m_context.stopped.load(std::memory_order_relaxed)
             || (sinceAsked++ % 4096 == 0 && m_context.options.stopRequested && m_context.options.stopRequested())) {
-            m_data.stopped = true;
+            m_data->stopped = true;
             m_context.stopped = true;
         }
-        return m_data.stopped;
+        return m_data->stopped;
     }
 
     QByteArray relativePath(const QByteArray &folderPath, const char *name) const
@@ -215,54 +267,13 @@ private:
     }
 
     ListingBuilder m_builder;
-    ListingData &m_data;
+    ListingData *m_data;
+    WalkProblems m_problems;
     ListingWalkContext &m_context;
     std::uint64_t m_reportedBytes = 0;
+    Cut m_cut;
+    std::size_t m_cutAt = kFirstPiece;
 };
-
-// Appends the listing of one share of the tree, the sub-folder `name` of
-// the top folder, to `into`: its folders under a new folder `name`, its
-// rows after those already there, its counts and problems added. The
-// share's rows are given back chunk by chunk as they are copied, so the
-// two listings never hold much of it twice.
-void appendShare(ListingBuilder &builder, const QByteArray &name, ListingData &share)
-{
-    ListingData &into = builder.data();
-    into.fileCount += share.fileCount;
-    into.dirCount += share.dirCount;
-    into.total += share.total;
-    into.problems.add(share.problems);
-    into.stopped = into.stopped || share.stopped;
-
-    // Names: a share with names of a block or more brings its blocks
-    // along; a small one has its names copied, so that small shares do not
-    // each leave a block partly unused.
-    const bool bringBlocks = share.names.bytesUsed() >= NameStore::blockSize;
-    const std::uint64_t nameShift = bringBlocks ? into.names.appendBlocks(std::move(share.names)) : 0;
-    const auto nameOffset = [&](std::uint64_t offset, std::uint16_t length) {
-        if (bringBlocks)
-            return offset + nameShift;
-        const QByteArrayView bytes = share.names.view(offset, length);
-        return into.names.add(bytes.data(), length);
-    };
-
-    // Folders: the share's top is the new folder; its others follow.
-    const std::uint32_t shareTop = builder.addFolder(0, name.constData(), std::size_t(name.size()));
-    const auto folderIndex = [&](std::uint32_t folder) {
-        return folder == 0 ? shareTop : static_cast<std::uint32_t>(shareTop + folder);
-    };
-    for (std::size_t i = 1; i < share.folders.size(); ++i) {
-        FolderEntry folder = share.folders[i];
-        folder.nameOffset = nameOffset(folder.nameOffset, folder.nameLength);
-        folder.parent = folderIndex(folder.parent);
-        into.folders.push_back(folder);
-    }
-    into.rows.appendConsuming(std::move(share.rows), [&](FileRow row) {
-        row.nameOffset = nameOffset(row.nameOffset, row.nameLength);
-        row.folder = folderIndex(row.folder);
-        return row;
-    });
-}
 
 } // namespace
 
@@ -295,17 +306,22 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
     };
     ListingWalk walk(top, context);
     walk.data().refusal = group.refusal;
+    ListingFeed *feed = options.feed;
     shared.start();
     if (!group.isOpen()) {
         shared.finish(0);
-        return walk.take();
+        if (!feed)
+            return walk.take();
+        feed->push({{}, walk.take()});
+        return {};
     }
 
     // The top folder is read here. With more than one sub-folder and more
     // than one core, its sub-folders are then walked as shares, each into a
     // listing of its own, and the shares are joined in the top folder's
     // order as they end, so the rows come in the same order as from one
-    // walker.
+    // walker. With a feed, each walker hands its rows over in pieces, and
+    // the pieces go to the feed in that same order.
     platform::allowManyOpenFolders();
     const ListingWalk::State topState{.id = 0, .share = 1.0, .sharedSticky = group.stat.sharedSticky};
     ListingWalk::Stack stack(std::move(group.folder), group.stat, top, {.state = topState});
@@ -313,59 +329,96 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
     const NameList &names = stack.top().level.pending;
     const unsigned walkers = options.walkers > 0 ? options.walkers : sharedWalkerCount(names.size());
     if (walkers <= 1 || names.size() <= 1) {
-        walkOn(walk, stack, walk.data().problems, QStringLiteral("moved while it was being read"));
+        if (feed)
+            walk.cutAfter([feed](Listing piece) { feed->push({{}, std::move(piece)}); });
+        walkOn(walk, stack, walk.problems(), QStringLiteral("moved while it was being read"));
         walk.finishedShare(0);
-        shared.finish(walk.data().total);
-        return walk.take();
+        shared.finish(shared.bytes());
+        if (!feed)
+            return walk.take();
+        feed->push({{}, walk.take()});
+        return {};
     }
     walk.finishedShare(0); // the top folder's own files
 
+    Listing joined;
+    bool joinEnded = false; // a stopped piece was joined: the rest are not
+    const auto join = [&](const char *under, Listing piece) {
+        // A stopped walk shows what it found before the stop, in walk
+        // order: nothing of the pieces after the first one stopped.
+        if (joinEnded)
+            return;
+        joinEnded = piece.stopped();
+        if (feed)
+            feed->push({QByteArray(under), std::move(piece)});
+        else
+            appendPiece(joined, {QByteArray(under), std::move(piece)});
+    };
+    join("", walk.take());
+
     // A walker goes no further ahead of the join than this many shares, so
     // that the shares waiting to be joined stay few whatever their number.
+    // A share's pieces wait until the shares before it are joined.
     const std::size_t lookahead = 2 * std::size_t(walkers);
     const double share = 1.0 / static_cast<double>(names.size());
-    ListingBuilder joined(walk.take());
-    std::vector<std::unique_ptr<ListingWalk>> shares(names.size());
-    std::vector<bool> walked(names.size(), false);
+    struct ShareOut
+    {
+        std::vector<Listing> pieces;
+        bool ended = false;
+    };
+    std::vector<ShareOut> outs(names.size());
     std::size_t nextToJoin = 0;
-    bool joinEnded = false; // a stopped share was joined: the rest are not
     std::mutex joinMutex;
     std::condition_variable shareJoined;
+    // Joins what is ready in order; called with joinMutex held.
+    const auto joinReady = [&] {
+        for (; nextToJoin < names.size(); ++nextToJoin) {
+            ShareOut &out = outs[nextToJoin];
+            for (Listing &piece : out.pieces)
+                join(names[nextToJoin], std::move(piece));
+            out.pieces.clear();
+            if (!out.ended)
+                break;
+        }
+        shareJoined.notify_all();
+    };
     walkShares(names.size(), walkers, [&](std::size_t i) {
         {
             std::unique_lock lock(joinMutex);
             shareJoined.wait(lock, [&] { return i < nextToJoin + lookahead; });
         }
         const char *name = names[i];
-        auto walker = std::make_unique<ListingWalk>(top + name + '/', context);
+        ListingWalk walker(top + name + '/', context);
+        if (feed) {
+            walker.cutAfter([&, i](Listing piece) {
+                const std::lock_guard lock(joinMutex);
+                outs[i].pieces.push_back(std::move(piece));
+                joinReady();
+            });
+        }
         if (stopped.load(std::memory_order_relaxed)) {
-            walker->data().stopped = true;
+            walker.data().stopped = true;
         } else {
             EntryStat childStat;
             Folder child = openSubfolderForWalk(stack.top().folder, top, name, group.stat.sharedSticky,
-                                                group.stat, context.user, walker->data().problems, childStat);
+                                                group.stat, context.user, walker.problems(), childStat);
             if (child.isOpen())
-                walker->walk(std::move(child), childStat,
-                             walker->childState(topState, top, name, childStat, 0, share));
+                walker.walk(std::move(child), childStat,
+                            walker.childState(topState, top, name, childStat, 0, share));
             else
-                walker->finishedShare(share);
+                walker.finishedShare(share);
         }
         const std::lock_guard lock(joinMutex);
-        shares[i] = std::move(walker);
-        walked[i] = true;
-        for (; nextToJoin < names.size() && walked[nextToJoin]; ++nextToJoin) {
-            // A stopped walk shows what it found before the stop, in walk
-            // order: nothing of the shares after the first one stopped.
-            if (!joinEnded) {
-                appendShare(joined, QByteArray(names[nextToJoin]), shares[nextToJoin]->data());
-                joinEnded = joined.data().stopped;
-            }
-            shares[nextToJoin].reset();
-        }
-        shareJoined.notify_all();
+        outs[i].pieces.push_back(walker.take());
+        outs[i].ended = true;
+        joinReady();
     }, "Listing");
-    shared.finish(joined.data().total);
-    return joined.take();
+    if (feed) {
+        shared.finish(shared.bytes());
+        return {};
+    }
+    shared.finish(joined.total());
+    return joined;
 }
 
 } // namespace sweepora

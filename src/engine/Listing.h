@@ -34,6 +34,7 @@ struct FileRow
 static_assert(sizeof(FileRow) == 48);
 
 class ListingData;
+class ListingFeed;
 
 // The files of a group's folder tree as one listing shows them: a row per
 // non-empty entry other than "desktop.ini", in walk order (a folder's
@@ -154,11 +155,19 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress = {})
 // `stopRequested` may be asked from several walking threads at once. The
 // walk is shared among `walkers` threads (0: one a core, as the system
 // allows); the rows come in the same order whatever their number.
+//
+// With a `feed`, the listing comes through it in pieces while the walk
+// goes on: the first piece is the group folder's own, each later one goes
+// on from the one before, and appending them all in turn gives the listing
+// the walk would return without a feed. The listing returned is then
+// empty. A piece is handed over once a walker has a few hundred rows of
+// the walk's beginning, and later ones are larger.
 struct ListingOptions
 {
     GroupRules rules{};
     std::function<bool()> stopRequested{};
     unsigned walkers = 0;
+    ListingFeed *feed = nullptr;
 };
 Listing listFolder(const QString &searchPath, const WalkProgress &progress, const ListingOptions &options);
 

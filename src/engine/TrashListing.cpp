@@ -4,6 +4,8 @@
 
 #include "engine/TrashListing.h"
 
+#include "engine/ListingFeed.h"
+
 #include "engine/GroupFolder.h"
 #include "engine/ListingData.h"
 #include "engine/TrashInfo.h"
@@ -195,14 +197,23 @@ Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress,
     // (as nothing, with the refusal) by the folder walk.
     GroupFolder group = openGroupFolder(searchPath);
     const bool homeTrash = group.refusal.isEmpty() && isHomeTrashPath(searchPath);
-    Listing listing = group.isOpen() && isTrashFolder(group.folder)
-        ? listTrashFolder(std::move(group.folder), group.path, progress)
-        : listFolder(searchPath, progress, options);
+    const bool trash = group.isOpen() && isTrashFolder(group.folder);
+    if (!trash && !homeTrash)
+        return listFolder(searchPath, progress, options);
+
+    // A trash is listed whole, and comes through a feed as one piece.
+    ListingOptions whole = options;
+    whole.feed = nullptr;
+    Listing listing = trash ? listTrashFolder(std::move(group.folder), group.path, progress)
+                            : listFolder(searchPath, progress, whole);
     // The user's trash is every trash of the user's: the home trash and
     // that of each mounted volume.
     if (homeTrash)
         addVolumeTrashes(listing, group.stat.inode != 0 ? &group.stat : nullptr);
-    return listing;
+    if (!options.feed)
+        return listing;
+    options.feed->push({{}, std::move(listing)});
+    return {};
 }
 
 } // namespace sweepora

@@ -39,7 +39,9 @@ Listing listTrashFolder(platform::Folder trash, const QByteArray &trashPath, con
 // (in a trash, whose rows are whole items, the rules mark nothing). The
 // user's home trash ($XDG_DATA_HOME/Trash) is listed with the user's trash
 // on every mounted volume (see addVolumeTrashes): their rows follow, each
-// full path naming its volume.
+// full path naming its volume. With a feed (see ListingOptions), a folder
+// comes through it in pieces as it is walked, a trash in one piece at the
+// end.
 Listing listGroupFolder(const QString &searchPath, const WalkProgress &progress = {},
                         const ListingOptions &options = {});
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DirUsedSpace.h"
 #include "engine/Listing.h"
+#include "engine/ListingFeed.h"
 
 #include "Fixtures.h"
 #include "TestEnv.h"
@@ -206,6 +207,24 @@ private slots:
             QCOMPARE(shared.problems().count, one.problems().count);
             QVERIFY(!shared.stopped());
         }
+        // Through a feed: the pieces, appended in turn, are the same
+        // listing, and a walker's rows come in more than one piece.
+        for (unsigned walkers : {1u, 2u, 4u}) {
+            ListingFeed feed;
+            options.walkers = walkers;
+            options.feed = &feed;
+            QCOMPARE(listFolder(root, {}, options).size(), 0);
+            const std::vector<ListingPiece> pieces = feed.take();
+            QVERIFY2(pieces.size() > (walkers == 1 ? 2u : 30u), qPrintable(QString::number(pieces.size())));
+            Listing fed;
+            for (const ListingPiece &piece : pieces)
+                appendPiece(fed, piece);
+            QCOMPARE(rowsOf(fed), rowsOf(one));
+            QCOMPARE(fed.fileCount(), one.fileCount());
+            QCOMPARE(fed.dirCount(), one.dirCount());
+            QCOMPARE(fed.total(), one.total());
+        }
+        options.feed = nullptr;
         const QStringList rows = rowsOf(one);
         QVERIFY(rows.filter(QStringLiteral("[matches keep pattern *.part]")).size() == 10);
         QVERIFY(rows.filter(QStringLiteral("[in a folder that matches keep pattern kept/]")).size() == 6);
@@ -232,6 +251,21 @@ private slots:
         QVERIFY(stopped.size() < whole.size());
         for (qsizetype row = 0; row < stopped.size(); ++row)
             QCOMPARE(stopped.fullPath(row), whole.fullPath(row));
+
+        // Through a feed, the pieces end with the first stopped one.
+        ListingFeed feed;
+        options.feed = &feed;
+        asked = 0;
+        listFolder(root, {}, options);
+        Listing fed;
+        for (ListingPiece &piece : feed.take()) {
+            QVERIFY(!fed.stopped());
+            appendPiece(fed, std::move(piece));
+        }
+        QVERIFY(fed.stopped());
+        QVERIFY(fed.size() < whole.size());
+        for (qsizetype row = 0; row < fed.size(); ++row)
+            QCOMPARE(fed.fullPath(row), whole.fullPath(row));
     }
 
     void linksAreEntriesNeverFollowed()
