@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times a click on a group of 2,000,000 files in the main window against
 # `sweepora-cli list` of the same group, and reports what the file list
-# holds per row. Targets: click at most 1.2 times the CLI listing; the list
+# holds per row. Targets: the first screen of rows within 0.1 s of the
+# click, the whole list at most 1.0 times the CLI listing; the list
 # at most 100 bytes a row plus its name, under 400 MB in all.
 #
 #   bench/main_list.sh [BUILD_DIR]     (FILES=2000000 RUNS=3 to change the run)
@@ -63,11 +64,13 @@ import statistics, sys
 cli_ms = float(sys.argv[1]); files = int(sys.argv[2])
 runs = [list(map(int, line.split())) for line in sys.stdin if line.strip()]
 click = statistics.median(r[0] for r in runs)
+first = statistics.median(r[4] for r in runs)
 rows = runs[0][1]
 grown = statistics.median(r[3] - r[2] for r in runs)
 name_bytes = len('file0000000.tmp')
 print(f'sweepora-cli list (median):       {cli_ms:8.1f} ms')
-print(f'click to filled list (median):    {click:8.1f} ms   ratio {click / cli_ms:.2f} (target <= 1.2)')
+print(f'click to filled list (median):    {click:8.1f} ms   ratio {click / cli_ms:.2f} (target <= 1.0)')
+print(f'click to first screen (median):  {first:8.1f} ms   (target <= 100; no count comes first, so from the click)')
 print(f'rows shown: {rows}')
 print(f'resident memory grown by the list: {grown / 1e6:6.1f} MB (target < 400 MB for 2,000,000 rows), '
       f'{grown / rows:.1f} bytes a row, of which {name_bytes} bytes of name (target <= 100 + name)')

@@ -2,16 +2,20 @@
 // main_list_window KEY: opens the main window offscreen, clicks the group
 // KEY as a user would, and prints one line once the list is filled:
 //   <milliseconds from click to filled list> <rows> <resident bytes before> <resident bytes after>
+//   <milliseconds from click to the first screen of rows painted>
 
 #include "ui/main/FileListModel.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include "ui/main/FileListView.h"
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,6 +28,32 @@ qint64 residentBytes()
     const QList<QByteArray> fields = status.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
 }
+
+// Notes when the list begins to paint its first full screen of file rows
+// (or every row, when there are fewer).
+class FirstScreen : public QObject
+{
+public:
+    FirstScreen(QAbstractItemView *view, const QElapsedTimer &timer) : m_view(view), m_timer(timer) {}
+    qint64 elapsed() const { return m_elapsed; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_elapsed >= 0 || !m_timer.isValid())
+            return false;
+        const int rows = m_view->model()->rowCount();
+        const int screen = m_view->viewport()->height() / std::max(1, m_view->sizeHintForRow(0));
+        if (rows > 0 && rows >= screen)
+            m_elapsed = m_timer.elapsed();
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_view;
+    const QElapsedTimer &m_timer;
+    qint64 m_elapsed = -1;
+};
 
 } // namespace
 
@@ -38,7 +68,11 @@ int main(int argc, char *argv[])
     const QString key = QString::fromLocal8Bit(argv[1]);
     sweepora::frmMain window;
     window.show();
-    QCoreApplication::processEvents();
+    // Let the window finish starting (the preview's first page) before the
+    // click, as it has when a user clicks.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
 
     QTreeWidgetItem *node = nullptr;
     for (int i = 0; i < window.folderTree()->topLevelItemCount(); ++i) {
@@ -51,12 +85,15 @@ int main(int argc, char *argv[])
     }
     const qint64 before = residentBytes();
     QElapsedTimer timer;
+    FirstScreen firstScreen(window.fileList(), timer);
+    window.fileList()->viewport()->installEventFilter(&firstScreen);
     timer.start();
     window.FolderTree_NodeClick(node);
     // The list is shown: let the view lay out and paint its first screen.
     window.fileList()->viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    std::printf("%lld %d %lld %lld\n", static_cast<long long>(elapsed), window.fileListModel()->rowCount(),
-                static_cast<long long>(before), static_cast<long long>(residentBytes()));
+    std::printf("%lld %d %lld %lld %lld\n", static_cast<long long>(elapsed), window.fileListModel()->rowCount(),
+                static_cast<long long>(before), static_cast<long long>(residentBytes()),
+                static_cast<long long>(firstScreen.elapsed() >= 0 ? firstScreen.elapsed() : elapsed));
     return 0;
 }

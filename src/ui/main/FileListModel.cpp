@@ -11,10 +11,23 @@ namespace sweepora {
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+namespace {
+
+std::uint64_t largestSize(const Listing &listing)
+{
+    std::uint64_t largest = 0;
+    for (qsizetype row = 0; row < listing.size(); ++row)
+        largest = std::max<std::uint64_t>(largest, listing.fileSize(row));
+    return largest;
+}
+
+} // namespace
+
 void FileListModel::clear()
 {
     beginResetModel();
     m_listing = Listing();
+    m_largestSize = 0;
     m_placeholder.reset();
     endResetModel();
 }
@@ -23,6 +36,7 @@ void FileListModel::showPlaceholder(const QString &text)
 {
     beginResetModel();
     m_listing = Listing();
+    m_largestSize = 0;
     m_placeholder = text;
     endResetModel();
 }
@@ -31,8 +45,25 @@ void FileListModel::setListing(Listing listing)
 {
     beginResetModel();
     m_listing = std::move(listing);
+    m_largestSize = largestSize(m_listing);
     m_placeholder.reset();
     endResetModel();
+}
+
+void FileListModel::appendPiece(ListingPiece piece)
+{
+    if (m_placeholder)
+        clear();
+    const qsizetype first = m_listing.size();
+    const qsizetype added = piece.rows.size();
+    m_largestSize = std::max(m_largestSize, largestSize(piece.rows));
+    if (added == 0) {
+        sweepora::appendPiece(m_listing, std::move(piece)); // counts and problems only
+        return;
+    }
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + added - 1));
+    sweepora::appendPiece(m_listing, std::move(piece));
+    endInsertRows();
 }
 
 void FileListModel::setColumnsShown(bool shown)
@@ -53,10 +84,7 @@ QString FileListModel::widestSizeText() const
 {
     if (m_placeholder)
         return QStringLiteral("------");
-    std::uint64_t largest = 0;
-    for (int row = 0; row < m_listing.size(); ++row)
-        largest = std::max<std::uint64_t>(largest, m_listing.fileSize(row));
-    return QString::number(largest) + QStringLiteral(" bytes");
+    return QString::number(m_largestSize) + QStringLiteral(" bytes");
 }
 
 QString FileListModel::tag(int row) const

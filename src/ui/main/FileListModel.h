@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Listing.h"
+#include "engine/ListingFeed.h"
 
 #include <QAbstractTableModel>
 #include <optional>
@@ -31,6 +32,12 @@ public:
     void showPlaceholder(const QString &text);
     // Shows the file rows of `listing`.
     void setListing(Listing listing);
+    // Shows the rows of a piece of a listing being walked after those
+    // shown (see ListingFeed): the rows are inserted, not reset, so the
+    // selection and the scroll position stay as they are.
+    void appendPiece(ListingPiece piece);
+    // The listing shown: its counts and problems when the walk has ended.
+    const Listing &listing() const { return m_listing; }
     // The five column headers appear once the window has added them.
     void setColumnsShown(bool shown);
 
@@ -52,6 +59,7 @@ public:
 
 private:
     Listing m_listing;
+    std::uint64_t m_largestSize = 0; // of the rows shown, for widestSizeText
     std::optional<QString> m_placeholder;
     bool m_columnsShown = false;
 };

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "engine/GroupFolder.h"
 #include "engine/Listing.h"
+#include "engine/ListingFeed.h"
 #include "engine/TrashListing.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/LongWork.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
+// How often a listing's rows delivered so far are shown while it runs.
+constexpr int kRowsInterval = 25; // milliseconds
 
 } // namespace
 
@@ -112,12 +115,28 @@ void frmMain::listGroup(const QString &path, const QString &key)
     progressTimer.start();
 
     // The rows a run would leave by the group's rules come back marked.
+    // They are shown as the walk delivers them, in batches inserted after
+    // the rows shown, so the first screen shows long before a large group
+    // is walked.
+    ListingFeed feed;
     ListingOptions options;
     options.rules = Settings().groupRules(key);
     options.stopRequested = [this] { return m_stopRequested.load(); };
-    Listing listing;
+    options.feed = &feed;
+    const auto showDelivered = [this, &feed] {
+        std::vector<ListingPiece> pieces = feed.take();
+        if (pieces.empty())
+            return;
+        for (ListingPiece &piece : pieces)
+            m_files->appendPiece(std::move(piece));
+        fitColumns();
+    };
+    QTimer rowsTimer;
+    rowsTimer.setInterval(kRowsInterval);
+    connect(&rowsTimer, &QTimer::timeout, this, showDelivered);
+    rowsTimer.start();
     runStoppable([&] {
-        listing = listGroupFolder(
+        listGroupFolder(
             path,
             [this](std::uint64_t value, std::uint64_t maximum) {
                 m_progressValue = value;
@@ -125,12 +144,15 @@ void frmMain::listGroup(const QString &path, const QString &key)
             },
             options);
     });
+    rowsTimer.stop();
     progressTimer.stop();
+    showDelivered();
     if (m_progressMaximum != 0)
         ProgressBar1->setValue(static_cast<int>(std::min<std::uint64_t>(m_progressValue, m_progressMaximum) * 1000
                                                 / m_progressMaximum));
 
     ListMode.clear();
+    const Listing &listing = m_files->listing();
     m_filesTotalLine->setLine(listing.filesTotalText());
     // A long path gives way in the status line; the total never does.
     m_filesTotalSpaceLine->setLine(listing.filesTotalSpaceText(path), path);
@@ -138,8 +160,6 @@ void frmMain::listGroup(const QString &path, const QString &key)
         LastFileGroupKey = key;
     const QString problem = !listing.refusal().isEmpty() ? listing.refusal() : listing.problems().summary();
     const bool stopped = listing.stopped();
-    m_files->setListing(std::move(listing));
-    fitColumns();
     CurrentView = path;
     if (stopped)
         showMessage(this, QStringLiteral("The listing was stopped: the files found until then are shown"), QString(),

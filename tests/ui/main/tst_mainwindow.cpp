@@ -8,6 +8,8 @@
 #include "ui/groups/frmRules.h"
 #include "core/AppFiles.h"
 #include "core/GroupTable.h"
+#include "engine/Listing.h"
+#include "engine/ListingFeed.h"
 #include "ui/main/FileListModel.h"
 #include "ui/main/FileListView.h"
 #include "ui/main/PreviewPane.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QSpinBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -433,6 +436,60 @@ private slots:
         QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
                  qPrintable(line->text()));
         QCOMPARE(line->accessibleName(), full); // read in full by a screen reader
+    }
+
+    // A large group's rows are inserted in batches as the walk delivers
+    // them, each after the rows shown, and come in walk order; a batch
+    // leaves the selection and the scroll position as they were.
+    void rowsComeInBatchesAndKeepTheSelection()
+    {
+        const QString dir = env->makeDir(QStringLiteral("many"));
+        for (int folder = 0; folder < 40; ++folder)
+            for (int file = 0; file < 30; ++file)
+                writeFile(dir + QStringLiteral("/d%1/f%2").arg(folder, 2, 10, QLatin1Char('0')).arg(file), "x");
+        SaveGroups({{QStringLiteral("Many"), dir + u'/', QStringLiteral("Many"), QStringLiteral("3")}});
+
+        auto w = openWindow();
+        FileListModel *model = w->fileListModel();
+        QList<std::pair<int, int>> batches;
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { batches.append({first, last}); });
+        w->FolderTree_NodeClick(node(*w, QStringLiteral("Many")));
+        QCOMPARE(model->rowCount(), 1200);
+        QVERIFY2(batches.size() > 1, qPrintable(QString::number(batches.size())));
+        int next = 0;
+        for (const auto &[first, last] : batches) {
+            QCOMPARE(first, next);
+            next = last + 1;
+        }
+        const Listing whole = listFolder(dir);
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->path(row), whole.fullPath(row));
+        QCOMPARE(w->filesTotalText(), whole.filesTotalText());
+
+        // A batch arriving under a selected row scrolled into view.
+        ListingFeed feed;
+        ListingOptions options;
+        options.feed = &feed;
+        options.walkers = 1;
+        listFolder(dir, {}, options);
+        model->clear();
+        std::vector<ListingPiece> pieces = feed.take();
+        QVERIFY(pieces.size() > 1);
+        model->appendPiece(std::move(pieces[0]));
+        const int selected = model->rowCount() - 2;
+        w->fileList()->setCurrentIndex(model->index(selected, 0));
+        w->fileList()->scrollTo(model->index(selected, 0));
+        QCoreApplication::processEvents();
+        const int scrolled = w->fileList()->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            model->appendPiece(std::move(pieces[i]));
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), 1200);
+        QCOMPARE(w->fileList()->currentIndex().row(), selected);
+        QVERIFY(w->fileList()->selectionModel()->isRowSelected(selected, {}));
+        QCOMPARE(w->fileList()->verticalScrollBar()->value(), scrolled);
     }
 
     void smallestWindowKeepsTheStatusTextClear()
