@@ -50,20 +50,22 @@ void FileListModel::setListing(Listing listing)
     endResetModel();
 }
 
-void FileListModel::appendPiece(ListingPiece piece)
+void FileListModel::appendPieces(std::vector<ListingPiece> pieces)
 {
     if (m_placeholder)
         clear();
     const qsizetype first = m_listing.size();
-    const qsizetype added = piece.rows.size();
-    m_largestSize = std::max(m_largestSize, largestSize(piece.rows));
-    if (added == 0) {
-        sweepora::appendPiece(m_listing, std::move(piece)); // counts and problems only
-        return;
+    qsizetype added = 0;
+    for (const ListingPiece &piece : pieces) {
+        added += piece.rows.size();
+        m_largestSize = std::max(m_largestSize, largestSize(piece.rows));
     }
-    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + added - 1));
-    sweepora::appendPiece(m_listing, std::move(piece));
-    endInsertRows();
+    if (added > 0)
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + added - 1));
+    for (ListingPiece &piece : pieces)
+        appendPiece(m_listing, std::move(piece));
+    if (added > 0)
+        endInsertRows();
 }
 
 void FileListModel::setColumnsShown(bool shown)

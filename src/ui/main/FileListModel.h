@@ -32,10 +32,10 @@ public:
     void showPlaceholder(const QString &text);
     // Shows the file rows of `listing`.
     void setListing(Listing listing);
-    // Shows the rows of a piece of a listing being walked after those
-    // shown (see ListingFeed): the rows are inserted, not reset, so the
-    // selection and the scroll position stay as they are.
-    void appendPiece(ListingPiece piece);
+    // Shows the rows of pieces of a listing being walked after those shown
+    // (see ListingFeed), in one insertion: the rows are inserted, not
+    // reset, so the selection and the scroll position stay as they are.
+    void appendPieces(std::vector<ListingPiece> pieces);
     // The listing shown: its counts and problems when the walk has ended.
     const Listing &listing() const { return m_listing; }
     // The five column headers appear once the window has added them.

@@ -28,8 +28,11 @@ namespace {
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
-// How often a listing's rows delivered so far are shown while it runs.
-constexpr int kRowsInterval = 25; // milliseconds
+// How often a listing's rows delivered so far are shown while it runs:
+// soon after the click for the first screen, then less and less often, as
+// later rows only move the scroll bar and each batch costs the walk time.
+constexpr int kFirstRowsInterval = 25; // milliseconds
+constexpr int kLongestRowsInterval = 100;
 
 } // namespace
 
@@ -123,16 +126,16 @@ void frmMain::listGroup(const QString &path, const QString &key)
     options.rules = Settings().groupRules(key);
     options.stopRequested = [this] { return m_stopRequested.load(); };
     options.feed = &feed;
-    const auto showDelivered = [this, &feed] {
+    QTimer rowsTimer;
+    const auto showDelivered = [this, &feed, &rowsTimer] {
         std::vector<ListingPiece> pieces = feed.take();
         if (pieces.empty())
             return;
-        for (ListingPiece &piece : pieces)
-            m_files->appendPiece(std::move(piece));
+        rowsTimer.setInterval(std::min(2 * rowsTimer.interval(), kLongestRowsInterval));
+        m_files->appendPieces(std::move(pieces));
         fitColumns();
     };
-    QTimer rowsTimer;
-    rowsTimer.setInterval(kRowsInterval);
+    rowsTimer.setInterval(kFirstRowsInterval);
     connect(&rowsTimer, &QTimer::timeout, this, showDelivered);
     rowsTimer.start();
     runStoppable([&] {
