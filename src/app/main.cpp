@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QPointer>
+#include <QWidget>
 
 using namespace sweepora;
 
@@ -41,5 +43,16 @@ int main(int argc, char *argv[])
     // The splash hands over to the main window after four seconds, or on
     // Enter or a click.
     (new frmSplash(handOverToMainWindow))->show();
-    return app.exec();
+    const int status = app.exec();
+
+    // The windows go before the application object does: the preview's
+    // browser needs its page gone before its profile and its context.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget())
+            windows.append(window);
+    }
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data(); // a window deleted with another one is null by now
+    return status;
 }

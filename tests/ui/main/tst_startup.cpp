@@ -6,6 +6,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QLockFile>
+#include <QProcess>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -68,6 +69,25 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         // It ended before its main window loaded: no group table was written.
         QVERIFY(!QFile::exists(env->groupFile()));
+    }
+
+    // Stopped by a signal once its window is up, the program ends with
+    // status 1 and takes its windows down in order: the preview's browser
+    // has nothing to complain of.
+    void stopSignalEndsInOrder()
+    {
+        QProcess program;
+        program.start(QStringLiteral(SWEEPORA_APP_PATH), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(env->groupFile()), 30000); // the main window has loaded
+        QTest::qWait(1000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(errors.contains("Stop signal 15"), errors.constData());
+        QVERIFY2(!errors.contains("still not deleted"), errors.constData());
     }
 };
 
