@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 
@@ -27,10 +28,23 @@ qsizetype columns(const QString &text)
 }
 
 // Whether every byte is printable ASCII: such a path is its own one-line
-// text, a column a byte.
+// text, a column a byte. Eight bytes are looked at a time (asked for every
+// deleted file's path): in `below` a byte under 0x20 sets its top bit, in
+// `above` a byte from 0x7f up does.
 bool printableAscii(const char *bytes, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t below = (word - 0x20 * ones) & ~word;
+        const std::uint64_t above = (word + ones) | word;
+        if ((below | above) & tops)
+            return false;
+    }
+    for (; i < length; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x20 || c >= 0x7f)
             return false;
@@ -101,7 +115,7 @@ bool DeletedFilesReport::add(const QByteArray &folder, const char *name, std::ui
 {
     if (m_failed)
         return false;
-    if (!m_file.isOpen()) {
+    if (!m_opened) {
         const platform::OwnFileOpen opened = platform::openOwnFile(m_path, platform::OwnFileMode::Append);
         if (opened.fd < 0 || !m_file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
             m_error = QStringLiteral("Cannot write the deleted-files report %1: %2")
@@ -110,6 +124,7 @@ bool DeletedFilesReport::add(const QByteArray &folder, const char *name, std::ui
             m_failed = true;
             return false;
         }
+        m_opened = true;
     }
     // Lines go to the file in batches: a write a line cost a cleaning run
     // as much as a tenth of its deletes. A batch is written once it is
@@ -118,7 +133,10 @@ bool DeletedFilesReport::add(const QByteArray &folder, const char *name, std::ui
     if (!m_sinceWrite.isValid())
         m_sinceWrite.start();
     appendReportLine(m_pending, folder, name, size);
-    if (m_pending.size() >= kBatchBytes || m_sinceWrite.hasExpired(kBatchMilliseconds))
+    const bool clockRead = ++m_linesSinceClockRead == kLinesBetweenClockReads;
+    if (clockRead)
+        m_linesSinceClockRead = 0;
+    if (m_pending.size() >= kBatchBytes || (clockRead && m_sinceWrite.hasExpired(kBatchMilliseconds)))
         return finish();
     return m_error.isEmpty();
 }

@@ -39,7 +39,8 @@ public:
 
     // Adds the line for one deleted file, `name` in the folder `folder`
     // (ending in "/"); false when the report cannot be written. Lines are
-    // written in batches, at most a fifth of a second or 64 KiB behind.
+    // written in batches, at most 64 KiB behind, and a fifth of a second
+    // as the clock is looked at every 16 lines.
     bool add(const QByteArray &folder, const char *name, std::uint64_t size);
 
     // Writes and flushes the lines still waiting; false when lines were lost.
@@ -52,13 +53,17 @@ public:
 private:
     static constexpr qsizetype kBatchBytes = 64 * 1024;
     static constexpr qint64 kBatchMilliseconds = 200;
+    // Reading the clock for every line cost as much as writing the line.
+    static constexpr int kLinesBetweenClockReads = 16;
 
     QFile m_file;
     QByteArray m_pending;
     QElapsedTimer m_sinceWrite;
+    int m_linesSinceClockRead = 0;
     QString m_path;
     QString m_error;
     bool m_failed = false;
+    bool m_opened = false;
 };
 
 } // namespace sweepora

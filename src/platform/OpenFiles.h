@@ -81,7 +81,13 @@ public:
 private:
     friend class OpenFilesGatherer;
 
+    // Whether m_entries may hold a use of the entry: false for nearly
+    // every entry a run meets, at the cost of one bit looked at.
+    bool mayHold(std::uint64_t device, std::uint64_t inode) const;
+    void fillEntryBits();
+
     std::vector<Use> m_entries; // sorted, unique
+    std::vector<std::uint64_t> m_entryBits; // a bit set for the hash of each entry of m_entries
     // Socket files with a bound socket. The system gives only the low 32 bits
     // of their inode numbers, so these are kept and compared apart.
     std::vector<Use> m_sockets; // sorted, unique; inode holds the low 32 bits

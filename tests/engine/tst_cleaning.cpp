@@ -71,6 +71,16 @@ private slots:
                                       << QByteArray("/a            18446744073709551615 Bytes\r\n");
         QTest::newRow("bytes that are not UTF-8") << QByteArray("/x\xff") << quint64(9)
                                                   << QByteArray("/x\xef\xbf\xbd           9 Bytes\r\n");
+        // Long folders and names are looked at eight bytes a time: the
+        // printable edges pass, anything past them anywhere in a word does not.
+        QTest::newRow("blank and tilde, long") << QByteArray("/ ~ ~ ~ ~ ~ ~ ~/~~~~~~~~ ") << quint64(1)
+                                               << QByteArray("/ ~ ~ ~ ~ ~ ~ ~/~~~~~~~~    1 Bytes\r\n");
+        QTest::newRow("unit separator late in a long folder") << QByteArray("/0123456789abcd\x1f/x") << quint64(1)
+                                                              << QByteArray("/0123456789abcd\\x1f/x       1 Bytes\r\n");
+        QTest::newRow("DEL late in a long name") << QByteArray("/a/0123456789ab\x7f") << quint64(1)
+                                                 << QByteArray("/a/0123456789ab\\x7f         1 Bytes\r\n");
+        QTest::newRow("UTF-8 in a long name") << QByteArray("/a/01234567\xc3\xa9") << quint64(1)
+                                              << QByteArray("/a/01234567\xc3\xa9  1 Bytes\r\n");
     }
 
     void reportLineFormat()

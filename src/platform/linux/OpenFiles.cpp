@@ -138,6 +138,7 @@ public:
         m_set.m_socketsKnown = addBoundSockets();
         finish(m_set.m_entries);
         finish(m_set.m_sockets);
+        m_set.fillEntryBits();
     }
 
 private:
@@ -433,16 +434,46 @@ OpenFiles OpenFiles::gather()
     return set;
 }
 
+namespace {
+
+constexpr unsigned kEntryBitsLog = 17; // 16 KiB of bits: few false hits for tens of thousands of uses
+
+std::size_t entryBit(std::uint64_t device, std::uint64_t inode)
+{
+    return static_cast<std::size_t>(((inode ^ (device << 32) ^ (device >> 32)) * 0x9e3779b97f4a7c15ull)
+                                    >> (64 - kEntryBitsLog));
+}
+
+} // namespace
+
+void OpenFiles::fillEntryBits()
+{
+    m_entryBits.assign(std::size_t(1) << (kEntryBitsLog - 6), 0);
+    for (const Use &use : m_entries) {
+        const std::size_t bit = entryBit(use.device, use.inode);
+        m_entryBits[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+    }
+}
+
+bool OpenFiles::mayHold(std::uint64_t device, std::uint64_t inode) const
+{
+    if (m_entryBits.empty())
+        return true;
+    const std::size_t bit = entryBit(device, inode);
+    return (m_entryBits[bit >> 6] >> (bit & 63)) & 1;
+}
+
 bool OpenFiles::contains(std::uint64_t device, std::uint64_t inode) const
 {
-    return holds(m_entries, device, inode) || holds(m_sockets, device, socketInode(inode));
+    return (mayHold(device, inode) && holds(m_entries, device, inode))
+        || holds(m_sockets, device, socketInode(inode));
 }
 
 bool OpenFiles::inUse(const EntryStat &entry) const
 {
     // Asked for every entry a run meets: one search, and the bound sockets
     // only for what is a socket.
-    if (holds(m_entries, entry.device, entry.inode))
+    if (mayHold(entry.device, entry.inode) && holds(m_entries, entry.device, entry.inode))
         return true;
     if (entry.type != EntryType::Socket)
         return false;
