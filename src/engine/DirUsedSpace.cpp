@@ -34,6 +34,12 @@ void sumFolder(Folder &folder, NameList &subfolders, const EntryStat &top, std::
     platform::DirEntry dirEntry;
     EntryStat stat;
     while (folder.nextEntry(dirEntry)) {
+        if (dirEntry.type == EntryType::Folder) {
+            // Looked at only when entered, where a mount point is left.
+            if (usedSpaceEntersFolder(dirEntry.name))
+                subfolders.add(dirEntry.name, dirEntry.nameLength);
+            continue;
+        }
         if (!folder.statEntry(dirEntry.name, stat, false))
             continue; // vanished meanwhile
         if (stat.type != EntryType::Folder)

@@ -155,6 +155,14 @@ public:
         EntryStat stat;
         std::uint32_t sinceAsked = 0;
         while (!stopping(sinceAsked) && entry.folder.nextEntry(dirEntry)) {
+            if (dirEntry.type == EntryType::Folder) {
+                // A folder the listing names as one is looked at only when
+                // it is entered, where a mount point is counted but left.
+                ++m_data->fileCount;
+                ++m_data->dirCount;
+                level.pending.add(dirEntry.name, dirEntry.nameLength);
+                continue;
+            }
             if (!entry.folder.statEntry(dirEntry.name, stat))
                 continue; // vanished meanwhile
             ++m_data->fileCount;
