@@ -120,9 +120,9 @@ public:
         return m_builder.take();
     }
 
-    // Hands the rows over to `cut` as a piece whenever a folder read brings
-    // them to a few hundred, then to twice as many each time up to
-    // kLargestPiece, and goes on from where that piece ends.
+    // Hands the rows over to `cut` as a piece whenever they come to a few
+    // hundred, then to twice as many each time up to kLargestPiece, and
+    // goes on from where that piece ends, in the same folder.
     void cutAfter(Cut cut) { m_cut = std::move(cut); }
 
     // Walks the tree below `folder`, which `state` describes.
@@ -189,13 +189,13 @@ public:
             if (row.leftByRules == 0 && std::max(stat.accessed.seconds, stat.modified.seconds) > m_context.youngAfter)
                 row.leftByRules = kLeftByAge;
             m_builder.addRow(level.state.id, dirEntry.name, dirEntry.nameLength, row);
+            if (m_cut && m_data->rows.size() >= m_cutAt)
+                cut(stack); // `level.state.id` names the folder in the new piece from here on
         }
         // A folder's share of the tree is walked once it has no sub-folders
         // left to enter.
         if (level.pending.empty())
             finishedShare(level.state.share);
-        if (m_cut && !m_data->stopped && m_data->rows.size() >= m_cutAt)
-            cut(stack);
     }
 
     Descent<State> visit(Stack &stack, const char *name)
@@ -232,7 +232,7 @@ private:
     static constexpr std::size_t kLargestPiece = 65536;
 
     // Hands the rows so far over as a piece, and starts the next one with
-    // the folders down to the one just read, named again, so that the rows
+    // the folders down to the one being read, named again, so that the rows
     // to come have their folders in it.
     void cut(Stack &stack)
     {
@@ -333,12 +333,13 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
     platform::allowManyOpenFolders();
     const ListingWalk::State topState{.id = 0, .share = 1.0, .sharedSticky = group.stat.sharedSticky};
     ListingWalk::Stack stack(std::move(group.folder), group.stat, top, {.state = topState});
+    // The group folder's own rows come first, whoever walks the rest.
+    if (feed)
+        walk.cutAfter([feed](Listing piece) { feed->push({{}, std::move(piece)}); });
     walk.read(stack);
     const NameList &names = stack.top().level.pending;
     const unsigned walkers = options.walkers > 0 ? options.walkers : sharedWalkerCount(names.size());
     if (walkers <= 1 || names.size() <= 1) {
-        if (feed)
-            walk.cutAfter([feed](Listing piece) { feed->push({{}, std::move(piece)}); });
         walkOn(walk, stack, walk.problems(), QStringLiteral("moved while it was being read"));
         walk.finishedShare(0);
         shared.finish(shared.bytes());

@@ -231,6 +231,32 @@ private slots:
         QVERIFY(rows.filter(QStringLiteral("d01/f ")).first().endsWith(QStringLiteral("[]")));
     }
 
+    // A folder of many files and no sub-folders also comes in pieces,
+    // cut in the middle of its one folder read.
+    void flatFolderComesInPieces()
+    {
+        const QString root = env->makeDir(QStringLiteral("g"));
+        QStringList tree;
+        for (int i = 0; i < 800; ++i)
+            tree << QStringLiteral("f%1=%2").arg(i).arg(i % 7 + 1);
+        buildTree(root, tree);
+        const Listing whole = listFolder(root);
+        ListingFeed feed;
+        ListingOptions options;
+        options.feed = &feed;
+        listFolder(root, {}, options);
+        const std::vector<ListingPiece> pieces = feed.take();
+        QCOMPARE(pieces.size(), 3u); // 256 rows, 512 more, the last 32
+        Listing fed;
+        for (const ListingPiece &piece : pieces)
+            appendPiece(fed, piece);
+        QCOMPARE(fed.size(), whole.size());
+        for (qsizetype row = 0; row < fed.size(); ++row)
+            QCOMPARE(fed.fullPath(row), whole.fullPath(row));
+        QCOMPARE(fed.filesTotalText(), whole.filesTotalText());
+        QCOMPARE(fed.total(), whole.total());
+    }
+
     // A shared walk that is stopped shows a beginning of the whole walk's
     // rows, in its order.
     void stoppedSharedWalkShowsABeginning()
