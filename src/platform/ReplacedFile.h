@@ -17,10 +17,13 @@ namespace sweepora::platform {
 // and a new file left unfinished is removed when the object goes.
 //
 // The new file has no name until commit() (O_TMPFILE), so that a process
-// killed at any moment leaves the old file or the finished new one and
-// nothing else. Where the file system has no unnamed files, the new file is
-// named "NAME.sweepora-XXXXXXXX" from the start; a run killed there leaves
-// it behind, and the next replacement of the same file removes such
+// killed while it writes leaves the old file and nothing else. commit()
+// names the finished file "NAME.sweepora-XXXXXXXX" and renames that over
+// the old one, as the system can give an unnamed file no name that is
+// taken; killed in the instant between the two, a run leaves that name
+// beside the old file. Where the file system has no unnamed files, the new
+// file has that name from the start, and a run killed while it writes
+// leaves it behind. The next replacement of the same file removes such
 // leftovers (only names of exactly that pattern, only regular files of the
 // user's own with no other name, only when no process uses them).
 //

@@ -463,6 +463,7 @@ private slots:
         const QStringList args = (locking ? lockArgs : QStringList{verb}) + QStringList{big};
 
         int finished = 0;
+        bool leftBeside = false;
         for (int round = 0; round < 6; ++round) {
             QVERIFY(writeFile(big, original));
             QProcess process;
@@ -473,7 +474,19 @@ private slots:
             QTest::qWait(int(QRandomGenerator::global()->bounded(runMs * 6 / 5 + 1)));
             process.kill();
             process.waitForFinished();
-            QCOMPARE(entries(folder), QStringList{QStringLiteral("big.bin")});
+            // Killed in the instant between naming the finished file and
+            // renaming it over the old one, it leaves that name beside the
+            // old file; the next run of the same file removes it.
+            QStringList left = entries(folder);
+            left.removeOne(QStringLiteral("big.bin"));
+            if (!left.isEmpty()) {
+                QCOMPARE(left.size(), 1);
+                static const QRegularExpression namedNewFile(QStringLiteral("^big\\.bin\\.sweepora-[A-Za-z0-9]{8}$"));
+                QVERIFY2(namedNewFile.match(left.first()).hasMatch(), qPrintable(left.first()));
+                const QByteArray named = readFile(folder + u'/' + left.first());
+                QVERIFY(locking && !compatible ? named.startsWith("[Secret]Sealed01") : named == (locking ? locked : plain));
+                leftBeside = true;
+            }
             const QByteArray after = readFile(big);
             if (after == original)
                 continue;
@@ -487,6 +500,11 @@ private slots:
             QVERIFY(after.startsWith("[Secret]Sealed01"));
             QCOMPARE(runCli({QStringLiteral("unlock"), big}, "abc\n").exitCode, 0);
             QVERIFY2(readFile(big) == plain, "the sealed file does not unlock to the original");
+        }
+        if (leftBeside) {
+            QVERIFY(writeFile(big, original));
+            QCOMPARE(runCli(args, "abc\n").exitCode, 0);
+            QCOMPARE(entries(folder), QStringList{QStringLiteral("big.bin")});
         }
         qInfo("%d of 6 runs killed after they finished, the others before", finished);
     }
