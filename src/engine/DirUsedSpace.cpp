@@ -29,22 +29,19 @@ struct Share
 };
 
 // Adds the sizes of one folder's entries and notes the sub-folders to enter.
-void sumFolder(Folder &folder, NameList &subfolders, const EntryStat &top, std::uint64_t &total)
+void sumFolder(Folder &folder, NameList &subfolders, std::uint64_t &total)
 {
     platform::DirEntry dirEntry;
     EntryStat stat;
     while (folder.nextEntry(dirEntry)) {
-        if (dirEntry.type == EntryType::Folder) {
-            // Looked at only when entered, where a mount point is left.
-            if (usedSpaceEntersFolder(dirEntry.name))
-                subfolders.add(dirEntry.name, dirEntry.nameLength);
-            continue;
-        }
-        if (!folder.statEntry(dirEntry.name, stat, false))
+        // A folder the folder listing names as one needs no look here: it
+        // is looked at when entered, where a mount point is left.
+        const bool listedAsFolder = dirEntry.type == EntryType::Folder;
+        if (!listedAsFolder && !folder.statEntry(dirEntry.name, stat, false))
             continue; // vanished meanwhile
-        if (stat.type != EntryType::Folder)
+        if (!listedAsFolder && stat.type != EntryType::Folder)
             total += stat.size;
-        else if (usedSpaceEntersFolder(dirEntry.name) && insideSameMount(top, stat))
+        else if (usedSpaceEntersFolder(dirEntry.name))
             subfolders.add(dirEntry.name, dirEntry.nameLength);
     }
 }
@@ -61,7 +58,7 @@ public:
 
     SumWalk(const EntryStat &top, std::uint32_t user, Share &share) : m_top(top), m_user(user), m_share(share) {}
 
-    void read(Stack &stack) { sumFolder(stack.top().folder, stack.top().level.pending, m_top, m_share.bytes); }
+    void read(Stack &stack) { sumFolder(stack.top().folder, stack.top().level.pending, m_share.bytes); }
 
     Descent<State> visit(Stack &stack, const char *name)
     {
@@ -99,7 +96,7 @@ UsedSpace usedSpace(const QString &path)
     // up in the folder's order, so the result (problems included) does
     // not depend on which walker took which.
     NameList names;
-    sumFolder(group.folder, names, top, result.bytes);
+    sumFolder(group.folder, names, result.bytes);
     std::vector<Share> shares(names.size());
     walkShares(names.size(), sharedWalkerCount(names.size()), [&](std::size_t i) {
         EntryStat childStat;
