@@ -155,22 +155,17 @@ public:
         EntryStat stat;
         std::uint32_t sinceAsked = 0;
         while (!stopping(sinceAsked) && entry.folder.nextEntry(dirEntry)) {
-            if (dirEntry.type == EntryType::Folder) {
-                // A folder the listing names as one is looked at only when
-                // it is entered, where a mount point is counted but left.
-                ++m_data->fileCount;
+            // A folder the folder listing names as one needs no look here.
+            const bool listedAsFolder = dirEntry.type == EntryType::Folder;
+            if (!listedAsFolder && !entry.folder.statEntry(dirEntry.name, stat))
+                continue; // vanished meanwhile
+            ++m_data->fileCount;
+            if (listedAsFolder || stat.type == EntryType::Folder) {
+                // Looked at when entered, where a mount point is counted but
+                // left; a folder entry has no size of its own.
                 ++m_data->dirCount;
                 level.pending.add(dirEntry.name, dirEntry.nameLength);
                 continue;
-            }
-            if (!entry.folder.statEntry(dirEntry.name, stat))
-                continue; // vanished meanwhile
-            ++m_data->fileCount;
-            if (stat.type == EntryType::Folder) {
-                ++m_data->dirCount;
-                if (insideSameMount(m_context.top, stat)) // a mount point is counted, not entered
-                    level.pending.add(dirEntry.name, dirEntry.nameLength);
-                continue; // a folder entry has no size of its own
             }
             m_data->total += stat.size;
             if (!listingShowsFile(dirEntry.name, stat.size))
@@ -351,6 +346,7 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
     walk.finishedShare(0); // the top folder's own files
 
     Listing joined;
+    std::uint64_t joinedBytes = 0; // the total of what was joined, fed or not
     bool joinEnded = false; // a stopped piece was joined: the rest are not
     const auto join = [&](const char *under, Listing piece) {
         // A stopped walk shows what it found before the stop, in walk
@@ -358,6 +354,7 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
         if (joinEnded)
             return;
         joinEnded = piece.stopped();
+        joinedBytes += piece.total();
         if (feed)
             feed->push({QByteArray(under), std::move(piece)});
         else
@@ -422,12 +419,8 @@ Listing listFolder(const QString &searchPath, const WalkProgress &progress, cons
         outs[i].ended = true;
         joinReady();
     }, "Listing");
-    if (feed) {
-        shared.finish(shared.bytes());
-        return {};
-    }
-    shared.finish(joined.total());
-    return joined;
+    shared.finish(joinedBytes);
+    return joined; // empty when the rows went to the feed
 }
 
 } // namespace sweepora
