@@ -81,9 +81,9 @@ public:
 private:
     friend class OpenFilesGatherer;
 
-    // Whether m_entries may hold a use of the entry: false for nearly
-    // every entry a run meets, at the cost of one bit looked at.
-    bool mayHold(std::uint64_t device, std::uint64_t inode) const;
+    // Whether m_entries holds a use of the entry. Nearly every entry a run
+    // meets is answered by one bit of m_entryBits, before any search.
+    bool entriesHold(std::uint64_t device, std::uint64_t inode) const;
     void fillEntryBits();
 
     std::vector<Use> m_entries; // sorted, unique

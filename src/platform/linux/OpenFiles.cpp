@@ -455,25 +455,26 @@ void OpenFiles::fillEntryBits()
     }
 }
 
-bool OpenFiles::mayHold(std::uint64_t device, std::uint64_t inode) const
+bool OpenFiles::entriesHold(std::uint64_t device, std::uint64_t inode) const
 {
-    if (m_entryBits.empty())
-        return true;
-    const std::size_t bit = entryBit(device, inode);
-    return (m_entryBits[bit >> 6] >> (bit & 63)) & 1;
+    if (!m_entryBits.empty()) {
+        const std::size_t bit = entryBit(device, inode);
+        if (((m_entryBits[bit >> 6] >> (bit & 63)) & 1) == 0)
+            return false;
+    }
+    return holds(m_entries, device, inode);
 }
 
 bool OpenFiles::contains(std::uint64_t device, std::uint64_t inode) const
 {
-    return (mayHold(device, inode) && holds(m_entries, device, inode))
-        || holds(m_sockets, device, socketInode(inode));
+    return entriesHold(device, inode) || holds(m_sockets, device, socketInode(inode));
 }
 
 bool OpenFiles::inUse(const EntryStat &entry) const
 {
     // Asked for every entry a run meets: one search, and the bound sockets
     // only for what is a socket.
-    if (mayHold(entry.device, entry.inode) && holds(m_entries, entry.device, entry.inode))
+    if (entriesHold(entry.device, entry.inode))
         return true;
     if (entry.type != EntryType::Socket)
         return false;
