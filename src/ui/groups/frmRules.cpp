@@ -116,11 +116,16 @@ frmRules::frmRules(const QString &groupName, const GroupRules &rules, QWidget *p
     btnRemovePattern = makeDialogButton("btnRemovePattern", QStringLiteral("&REMOVE"), this);
     btnRemovePattern->setAccessibleName(QStringLiteral("Remove pattern"));
 
-    lblPatternError = new QLabel(this);
-    lblPatternError->setObjectName(QStringLiteral("lblPatternError"));
-    lblPatternError->setTextFormat(Qt::PlainText);
-    lblPatternError->setWordWrap(true);
-    lblPatternError->setAccessibleName(QStringLiteral("Pattern check"));
+    // What a check finds wrong shows below the control it checks.
+    const auto checkLabel = [this](const char *objectName, const QString &accessibleName) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(objectName));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAccessibleName(accessibleName);
+        return label;
+    };
+    lblPatternError = checkLabel("lblPatternError", QStringLiteral("Pattern check"));
 
     m_shownLimit = rules.limitBytes ? FormatSize(*rules.limitBytes) : QString();
     txtLimit = new QLineEdit(m_shownLimit, this);
@@ -131,11 +136,7 @@ frmRules::frmRules(const QString &groupName, const GroupRules &rules, QWidget *p
     lblLimit = new QLabel(QStringLiteral("Monitoring &limit"), this);
     lblLimit->setObjectName(QStringLiteral("lblLimit"));
     lblLimit->setBuddy(txtLimit);
-    lblLimitError = new QLabel(this);
-    lblLimitError->setObjectName(QStringLiteral("lblLimitError"));
-    lblLimitError->setTextFormat(Qt::PlainText);
-    lblLimitError->setWordWrap(true);
-    lblLimitError->setAccessibleName(QStringLiteral("Limit check"));
+    lblLimitError = checkLabel("lblLimitError", QStringLiteral("Limit check"));
 
     m_shownCleanOverLimit = rules.cleanOverLimit;
     chkCleanOverLimit = new QCheckBox(QStringLiteral("&Clean by itself when over its limit"), this);

@@ -108,13 +108,14 @@ void frmMain::listGroup(const QString &path, const QString &key)
     m_progressMaximum = 0;
     QTimer progressTimer;
     progressTimer.setInterval(50);
-    connect(&progressTimer, &QTimer::timeout, this, [this] {
+    const auto showProgress = [this] {
         const std::uint64_t maximum = m_progressMaximum;
         if (maximum == 0)
             return;
         const std::uint64_t value = std::min<std::uint64_t>(m_progressValue, maximum);
         ProgressBar1->setValue(static_cast<int>(value * 1000 / maximum));
-    });
+    };
+    connect(&progressTimer, &QTimer::timeout, this, showProgress);
     progressTimer.start();
 
     // The rows a run would leave by the group's rules come back marked.
@@ -150,9 +151,7 @@ void frmMain::listGroup(const QString &path, const QString &key)
     rowsTimer.stop();
     progressTimer.stop();
     showDelivered();
-    if (m_progressMaximum != 0)
-        ProgressBar1->setValue(static_cast<int>(std::min<std::uint64_t>(m_progressValue, m_progressMaximum) * 1000
-                                                / m_progressMaximum));
+    showProgress();
 
     ListMode.clear();
     const Listing &listing = m_files->listing();
